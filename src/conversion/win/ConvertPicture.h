@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+// What the conversion shows while it works: the main window's status line and
+// progress bar, and a chance for the window to handle its pending messages.
+class ConversionView {
+public:
+    virtual void SetStatus(const std::wstring& text) = 0;
+    virtual void SetProgress(int position) = 0;
+    virtual void ProcessMessages() = 0;
+
+protected:
+    ~ConversionView() = default;
+};
+
+// Turns a picture into the twelve tiles of the background folder. A path that
+// names no existing file does nothing; failures are thrown as AppError.
+void ConvertPicture(const std::wstring& path, ConversionView& view);
+
+// Encodes one tile from its temporary BMP file into its TGA file with the
+// palette, brightness, contrast and flip of Settings.
+void WriteTgaTile(const std::wstring& bmpPath, const std::wstring& tgaPath);

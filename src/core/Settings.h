@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// The user's settings, shared by every part of the program. All zero until the
+// configuration file is loaded at the main window's first activation.
+struct stdconfig {
+    bool Flip = false;
+    std::uint8_t Colors = 0;       // palette: 1 b/w, 2 red, 3 green, 4 blue, 5 colour
+    bool Text = false;             // draw the caption
+    std::wstring Text_value;
+    std::int32_t FontColor = 0;    // 0x00BBGGRR
+    std::wstring FontName;         // at most kFontNameMax characters
+    std::int32_t FontSize = 0;     // points
+    std::uint8_t FontStyle = 0;    // bit 0 bold, 1 italic, 2 underline, 3 strikeout
+    std::int32_t TextPosX = 0;
+    std::int32_t TextPosY = 0;
+    bool RunParamEn = false;
+    std::wstring RunParam;
+    std::uint8_t Brightness = 0;
+    std::uint8_t Contrast = 0;
+};
+
+extern stdconfig Settings;
+
+constexpr std::size_t kFontNameMax = 31;
+constexpr std::uint8_t kFontBold = 1, kFontItalic = 2, kFontUnderline = 4, kFontStrikeOut = 8;
+
+// What a load without a configuration file gives.
+stdconfig DefaultSettings();
+
+inline std::wstring CutFontName(std::wstring name)
+{
+    if (name.size() > kFontNameMax)
+        name.resize(kFontNameMax);
+    return name;
+}

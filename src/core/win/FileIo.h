@@ -1,0 +1,29 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Where a whole-file write stopped and with which system error code.
+enum class WriteStage { Create, Write, Replace };
+struct WriteFailure {
+    WriteStage stage;
+    unsigned long code;
+};
+
+// Writes the new content beside the final name and moves it into place, so
+// a failure at any point leaves the old file whole and no stray file behind.
+std::optional<WriteFailure> WriteFileAtomically(const std::wstring& path, const void* data, std::size_t size);
+
+// The system's own text for an error code, without the trailing line break.
+std::wstring SystemErrorText(unsigned long code);
+
+// "Cannot create file "<path>". <reason>", the file-creation error.
+std::wstring CannotCreateFileMessage(const std::wstring& path, unsigned long code);
+
+// The input/output error texts: "File access denied", "Disk full", "I/O error <code>"...
+std::wstring InOutErrorMessage(unsigned long code);
+
+// Reads a whole file; nullopt when it cannot be opened or read.
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::wstring& path);

@@ -1,0 +1,11 @@
+#pragma once
+#include <string>
+
+// <Desktop folder>\CS Velmora.lnk, the desktop folder read from the user's
+// Shell Folders key each time.
+std::wstring DesktopShortcutPath();
+bool IsDesktopShortcutPresent();
+void CreateShellLink(const std::wstring& target, const std::wstring& linkPath,
+                     const std::wstring& description, const std::wstring& arguments);
+void PlaceDesktopShortcut();
+void RemoveDesktopShortcut();

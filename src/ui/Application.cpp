@@ -1,0 +1,140 @@
+#include "ui/Application.h"
+
+#include <vector>
+
+std::wstring ApplicationTitle;
+
+namespace {
+
+bool terminated = false;
+HWND mainWindow = nullptr;
+HACCEL mainAccelerators = nullptr;
+std::vector<HWND> dialogWindows;
+
+bool PreTranslate(MSG& msg)
+{
+    if (mainAccelerators && mainWindow && IsWindowEnabled(mainWindow) &&
+        TranslateAcceleratorW(mainWindow, mainAccelerators, &msg))
+        return true;
+    for (HWND dialog : dialogWindows)
+        if (IsWindowVisible(dialog) && IsDialogMessageW(dialog, &msg))
+            return true;
+    return false;
+}
+
+void Dispatch(MSG& msg)
+{
+    if (PreTranslate(msg))
+        return;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+}
+
+}  // namespace
+
+void ShowErrorReport(const std::wstring& message)
+{
+    HWND owner = GetActiveWindow();
+    MessageBoxW(owner, WithFullStop(message).c_str(), ApplicationTitle.c_str(), MB_OK | MB_ICONERROR);
+}
+
+void ShowPlainMessage(const std::wstring& text)
+{
+    MessageBoxW(GetActiveWindow(), text.c_str(), ApplicationTitle.c_str(), MB_OK);
+}
+
+void ProcessMessages()
+{
+    MSG msg;
+    while (!terminated && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            terminated = true;
+            break;
+        }
+        Dispatch(msg);
+    }
+}
+
+void RunMessageLoop()
+{
+    MSG msg;
+    while (!terminated) {
+        BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got <= 0) {
+            terminated = true;
+            break;
+        }
+        Dispatch(msg);
+    }
+}
+
+void Terminate()
+{
+    if (!terminated) {
+        terminated = true;
+        PostQuitMessage(0);
+    }
+}
+
+bool Terminated() { return terminated; }
+
+void SetMainAccelerators(HWND window, HACCEL accelerators)
+{
+    mainWindow = window;
+    mainAccelerators = accelerators;
+}
+
+void RegisterDialogWindow(HWND window) { dialogWindows.push_back(window); }
+
+void UnregisterDialogWindow(HWND window)
+{
+    for (auto it = dialogWindows.begin(); it != dialogWindows.end(); ++it)
+        if (*it == window) {
+            dialogWindows.erase(it);
+            break;
+        }
+}
+
+void RunModal(HWND window, HWND owner, const bool& done)
+{
+    if (owner)
+        EnableWindow(owner, FALSE);
+    ShowWindow(window, SW_SHOW);
+    SetActiveWindow(window);
+    MSG msg;
+    while (!done && !terminated) {
+        BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got <= 0) {
+            terminated = true;
+            break;
+        }
+        Dispatch(msg);
+    }
+    // Enable the owner before hiding, so activation goes back to it.
+    if (owner)
+        EnableWindow(owner, TRUE);
+    ShowWindow(window, SW_HIDE);
+    if (owner && !terminated)
+        SetActiveWindow(owner);
+}
+
+int ScreenDpi()
+{
+    static int dpi = [] {
+        HDC dc = GetDC(nullptr);
+        int value = GetDeviceCaps(dc, LOGPIXELSY);
+        ReleaseDC(nullptr, dc);
+        return value > 0 ? value : 96;
+    }();
+    return dpi;
+}
+
+int Scale(int pixels) { return MulDiv(pixels, ScreenDpi(), 96); }
+
+HFONT FormFont()
+{
+    static HFONT font = CreateFontW(-MulDiv(8, ScreenDpi(), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                    DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                    DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif");
+    return font;
+}

@@ -1,0 +1,57 @@
+#pragma once
+#include <windows.h>
+
+#include <new>
+#include <string>
+
+#include "core/AppError.h"
+
+// The application title: the main window's caption, its taskbar text and the
+// caption of plain messages and error reports.
+extern std::wstring ApplicationTitle;
+
+// The default error report: an error box owned by the active window of the
+// program, with the full-stop rule applied.
+void ShowErrorReport(const std::wstring& message);
+
+// A plain message: the title as caption, no icon, one OK button.
+void ShowPlainMessage(const std::wstring& text);
+
+// The exception firewall of every handler: nothing unwinds into user32.
+template <typename F>
+void Guarded(F&& handler)
+{
+    try {
+        handler();
+    } catch (const AppError& e) {
+        ShowErrorReport(e.Message());
+    } catch (const std::bad_alloc&) {
+        ShowErrorReport(L"Out of memory");
+    } catch (const std::exception& e) {
+        std::string what = e.what();
+        ShowErrorReport(std::wstring(what.begin(), what.end()));
+    }
+}
+
+// The message loop and its nested forms. Terminate() is the request to quit:
+// every loop, nested ones included, returns once it is set.
+void ProcessMessages();
+void RunMessageLoop();
+void Terminate();
+bool Terminated();
+
+// Keyboard routing for the windows of the program: accelerators of the main
+// window, and dialog navigation (Tab, arrows) for forms that have controls.
+void SetMainAccelerators(HWND window, HACCEL accelerators);
+void RegisterDialogWindow(HWND window);
+void UnregisterDialogWindow(HWND window);
+
+// Runs a nested loop while `window` is shown modally, with `owner` disabled.
+void RunModal(HWND window, HWND owner, const bool& done);
+
+// Pixels at the screen's DPI for a size given at 96 DPI.
+int Scale(int pixels);
+int ScreenDpi();
+
+// The forms' font: "MS Sans Serif" 8 pt, or the face the system substitutes.
+HFONT FormFont();

@@ -1,0 +1,297 @@
+#include "ui/Form1.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include "conversion/win/ConvertPicture.h"
+#include "core/CommandLine.h"
+#include "core/GameCommandLine.h"
+#include "core/Settings.h"
+#include "core/win/Paths.h"
+#include "settings/win/ConfigFile.h"
+#include "shell/win/ContextVerb.h"
+#include "shell/win/Shortcut.h"
+#include "ui/Application.h"
+#include "ui/Form2.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+const ControlDef kForm1Controls[] = {
+    {L"Label1", WC_STATICW, L"Выберите фоновую картинку...", 9, 12, 13, 13, WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 1001},
+    {L"ProgressBar1", PROGRESS_CLASSW, nullptr, 9, 33, 382, 17, WS_VISIBLE, 1002},
+};
+
+struct MenuDef {
+    const wchar_t* name;
+    const wchar_t* caption;  // "-" is a separator; a tab leads the shortcut text
+    int id;
+    bool startsPopup;
+};
+
+const MenuDef kMainMenu[] = {
+    {L"N1", L"Файл", 0, true},
+    {L"N2", L"Выбрать картинку\tCtrl+O", kN2, false},
+    {L"N10", L"Восстановить картинку", kN10, false},
+    {L"N7", L"-", 0, false},
+    {L"CS1", L"Запустить CS\tCtrl+R", kCS1, false},
+    {L"N3", L"-", 0, false},
+    {L"N4", L"Выход\tCtrl+W", kN4, false},
+    {L"N12", L"Сервис", 0, true},
+    {L"N13", L"Настройки\tCtrl+P", kN13, false},
+    {L"N5", L"Помощь", 0, true},
+    {L"N9", L"Помощь\tF1", kN9, false},
+    {L"N8", L"-", 0, false},
+    {L"N6", L"О программе", kN6, false},
+};
+
+ACCEL kShortcuts[] = {
+    {FCONTROL | FVIRTKEY, 'O', kN2},
+    {FCONTROL | FVIRTKEY, 'R', kCS1},
+    {FCONTROL | FVIRTKEY, 'W', kN4},
+    {FCONTROL | FVIRTKEY, 'P', kN13},
+    {FVIRTKEY, VK_F1, kN9},
+};
+
+HMENU BuildMenu()
+{
+    HMENU bar = CreateMenu();
+    HMENU popup = nullptr;
+    for (const MenuDef& item : kMainMenu) {
+        if (item.startsPopup) {
+            popup = CreatePopupMenu();
+            AppendMenuW(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup), item.caption);
+        } else if (item.caption[0] == L'-' && item.caption[1] == 0) {
+            AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+        } else {
+            AppendMenuW(popup, MF_STRING, static_cast<UINT_PTR>(item.id), item.caption);
+        }
+    }
+    return bar;
+}
+
+const wchar_t kHelpText[] =
+    L"Чтобы сменить фоновую картинку CS 1.6,\rщёлкните пункт меню Файл-Выбрать картинку\r"
+    L"или нажмите Ctrl+O.\r\rЧтобы восстановить исходную картинку,\r"
+    L"щелкните пункт меню Файл-Восстановить картинку.\r\r"
+    L"Для наилучшего качества изображения используйте\rкартинки с расширением 800х600.";
+
+const wchar_t kAboutText[] =
+    L"CS Velmora 1.0\r"
+    L"Разработка: команда проекта CS Velmora\r"
+    L"Исходный код: репозиторий проекта CS Velmora\r"
+    L"Вопросы и ошибки: трекер задач проекта";
+
+}  // namespace
+
+void TForm1::Create()
+{
+    WNDCLASSEXW wc{sizeof(wc)};
+    wc.lpfnWndProc = WndProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(1));
+    wc.hIconSm = static_cast<HICON>(LoadImageW(wc.hInstance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kClassName;
+    RegisterClassExW(&wc);
+
+    Form1 = this;
+    CreateWindowExW(0, kClassName, L"", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
+                    CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr, BuildMenu(), wc.hInstance, this);
+    static HACCEL accelerators = CreateAcceleratorTableW(kShortcuts, ARRAYSIZE(kShortcuts));
+    SetMainAccelerators(handle_, accelerators);
+    PlaceCentred(handle_, 400, 59);
+}
+
+void TForm1::Show()
+{
+    ShowWindow(handle_, SW_SHOWNORMAL);
+    UpdateWindow(handle_);
+    SetForegroundWindow(handle_);
+    // Without a window manager the first showing may not activate the window;
+    // the activation step runs once either way.
+    if (!activated_) {
+        activated_ = true;
+        Guarded([this] { FormActivate(); });
+    }
+}
+
+void TForm1::Close()
+{
+    if (closing_)
+        return;
+    closing_ = true;
+    Guarded([this] { FormClose(); });
+    ShowWindow(handle_, SW_HIDE);
+    Terminate();
+}
+
+LRESULT CALLBACK TForm1::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->handle_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self)
+        return DefWindowProcW(window, message, wParam, lParam);
+    return self->Handle(message, wParam, lParam);
+}
+
+LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE:
+        controls_.Create(handle_, kForm1Controls, ARRAYSIZE(kForm1Controls), FormFont());
+        SendMessageW(ProgressBar1(), PBM_SETRANGE32, 0, 11);
+        SendMessageW(ProgressBar1(), PBM_SETPOS, 0, 0);
+        SizeLabelToText();
+        Guarded([this] { FormCreate(); });
+        return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE && !activated_ && IsWindowVisible(handle_)) {
+            activated_ = true;
+            Guarded([this] { FormActivate(); });
+        }
+        break;
+    case WM_COMMAND:
+        if (HIWORD(wParam) == 0 || HIWORD(wParam) == 1) {
+            const int id = LOWORD(wParam);
+            Guarded([this, id] { OnCommand(id); });
+            return 0;
+        }
+        break;
+    case WM_CLOSE:
+        Close();
+        return 0;
+    case WM_ENDSESSION:
+        // Logging off ends the program without the close step.
+        if (wParam)
+            ExitProcess(0);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(handle_, message, wParam, lParam);
+}
+
+void TForm1::OnCommand(int id)
+{
+    switch (id) {
+    case kN2: N2Click(); break;
+    case kN10:
+        if (GetMenuState(Menu(), kN10, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED))
+            return;
+        N10Click();
+        break;
+    case kCS1: CS1Click(); break;
+    case kN4: N4Click(); break;
+    case kN13: N13Click(); break;
+    case kN9: N9Click(); break;
+    case kN6: N6Click(); break;
+    default: break;
+    }
+}
+
+void TForm1::SizeLabelToText()
+{
+    HWND label = Label1();
+    int length = GetWindowTextLengthW(label);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    GetWindowTextW(label, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(length));
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, FormFont());
+    RECT rect{0, 0, 0, 0};
+    DrawTextW(dc, text.c_str(), -1, &rect, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    SetWindowPos(label, nullptr, 0, 0, rect.right, rect.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm1::SetStatus(const std::wstring& text)
+{
+    SetWindowTextW(Label1(), text.c_str());
+    SizeLabelToText();
+    InvalidateRect(handle_, nullptr, TRUE);
+}
+
+void TForm1::SetProgress(int position) { SendMessageW(ProgressBar1(), PBM_SETPOS, position, 0); }
+
+void TForm1::ProcessMessages() { ::ProcessMessages(); }
+
+void TForm1::FormCreate()
+{
+    ApplicationTitle = L"CS Velmora";
+    SetWindowTextW(handle_, ApplicationTitle.c_str());
+    const bool package = IsExistingFile(ProgramFolder() + L"cs16img.ipk");
+    EnableMenuItem(Menu(), kN10, MF_BYCOMMAND | (package ? MF_ENABLED : MF_GRAYED));
+    DrawMenuBar(handle_);
+}
+
+void TForm1::FormActivate()
+{
+    LoadSettings();
+    const std::vector<std::wstring> arguments = SplitCommandLine(GetCommandLineW());
+    std::wstring first = Argument(arguments, 1);
+    if (!first.empty())
+        CharLowerBuffW(first.data(), static_cast<DWORD>(first.size()));
+    switch (MatchSwitch(first)) {
+    case Switch::SetBg: ConvertPicture(Argument(arguments, 2), *this); break;
+    case Switch::Associate: RegisterContextVerb(); break;
+    case Switch::ResetAssociated: RemoveContextVerb(); break;
+    case Switch::PlaceShortcut: PlaceDesktopShortcut(); break;
+    case Switch::None: return;
+    }
+    Close();
+}
+
+void TForm1::FormClose() { SaveSettings(); }
+
+void TForm1::N2Click()
+{
+    static std::wstring lastChosen;
+    std::wstring file(32768, L'\0');
+    lastChosen.copy(file.data(), std::min<std::size_t>(lastChosen.size(), file.size() - 1));
+    OPENFILENAMEW ofn{sizeof(ofn)};
+    ofn.hwndOwner = handle_;
+    ofn.lpstrFilter = L"Рисунки\0*.bmp;*.jpg;*.pcx\0";
+    ofn.lpstrFile = file.data();
+    ofn.nMaxFile = static_cast<DWORD>(file.size());
+    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
+    if (!GetOpenFileNameW(&ofn))
+        return;
+    file.resize(wcslen(file.c_str()));
+    lastChosen = file;
+    ConvertPicture(file, *this);
+}
+
+void TForm1::CS1Click() { LaunchGame(); }
+
+void TForm1::N4Click() { Close(); }
+
+void TForm1::N13Click() { Form2->ShowModal(handle_); }
+
+void TForm1::N9Click() { MessageBoxW(handle_, kHelpText, L"Помощь", MB_OK | MB_ICONINFORMATION); }
+
+void TForm1::N6Click() { MessageBoxW(handle_, kAboutText, L"О программе", MB_OK | MB_ICONINFORMATION); }
+
+void LaunchGame()
+{
+    const std::wstring folder = ProgramFolder();
+    std::wstring commandLine = BuildGameCommandLine(folder, Settings.RunParamEn, Settings.RunParam);
+    STARTUPINFOW startup{sizeof(startup)};
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOW;
+    PROCESS_INFORMATION process{};
+    // The game starts in its own folder, whatever folder the open dialog moved to.
+    if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                       &startup, &process)) {
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+}

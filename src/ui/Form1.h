@@ -1,0 +1,64 @@
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "conversion/win/ConvertPicture.h"
+#include "ui/FormDef.h"
+
+// Menu command identifiers of the main window.
+enum MenuId : int {
+    kN2 = 102,   // "Выбрать картинку"
+    kN10 = 110,  // "Восстановить картинку"
+    kCS1 = 120,  // "Запустить CS"
+    kN4 = 104,   // "Выход"
+    kN13 = 113,  // "Настройки"
+    kN9 = 109,   // "Помощь"
+    kN6 = 106,   // "О программе"
+};
+
+// The main window: a status line, a progress bar and the menu of every command.
+class TForm1 final : public ConversionView {
+public:
+    static constexpr const wchar_t* kClassName = L"TForm1";
+
+    void Create();
+    void Show();
+    void Close();
+    HWND Handle() const { return handle_; }
+    HWND Label1() const { return controls_.Find(L"Label1"); }
+    HWND ProgressBar1() const { return controls_.Find(L"ProgressBar1"); }
+    HMENU Menu() const { return GetMenu(handle_); }
+
+    // ConversionView: Label1, ProgressBar1 and the pending messages.
+    void SetStatus(const std::wstring& text) override;
+    void SetProgress(int position) override;
+    void ProcessMessages() override;
+
+    void FormCreate();
+    void FormActivate();
+    void FormClose();
+    void N2Click();
+    void N10Click();
+    void CS1Click();
+    void N4Click();
+    void N13Click();
+    void N9Click();
+    void N6Click();
+
+private:
+    static LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnCommand(int id);
+    void SizeLabelToText();
+
+    HWND handle_ = nullptr;
+    FormControls controls_;
+    bool activated_ = false;
+    bool closing_ = false;
+};
+
+extern TForm1* Form1;
+
+// Starts hl.exe from the program folder with the launch parameters of Settings.
+void LaunchGame();

@@ -1,0 +1,33 @@
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// One control of a form, as the form definition lists it. Places are in
+// pixels at 96 DPI within the parent (the form itself when parent is null).
+struct ControlDef {
+    const wchar_t* name;
+    const wchar_t* className;
+    const wchar_t* caption;
+    int left, top, width, height;
+    DWORD style;
+    int id;
+    const wchar_t* parent = nullptr;
+};
+
+// The live controls of a form, found by name without regard to case.
+class FormControls {
+public:
+    void Create(HWND form, const ControlDef* defs, std::size_t count, HFONT font);
+    HWND Find(const std::wstring& name) const;
+    const std::vector<std::pair<std::wstring, HWND>>& All() const { return controls_; }
+
+private:
+    std::vector<std::pair<std::wstring, HWND>> controls_;
+};
+
+// Resizes and centres a top-level window so its client area is the given
+// size at 96 DPI, scaled to the screen.
+void PlaceCentred(HWND window, int clientWidth, int clientHeight);

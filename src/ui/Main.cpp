@@ -1,0 +1,31 @@
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "core/win/Paths.h"
+#include "ui/Application.h"
+#include "ui/Form1.h"
+#include "ui/Form2.h"
+
+// Start-up: only beside hl.exe; then the main window, the hidden settings
+// dialog and the message loop. The exit code is 0 in every case.
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
+{
+    if (!IsExistingFile(ProgramFolder() + L"hl.exe")) {
+        MessageBoxW(nullptr, L"Запускайте программу только из папки CS!!!", L"CS Corvane", MB_OK | MB_ICONERROR);
+        return 0;
+    }
+    INITCOMMONCONTROLSEX controls{sizeof(controls),
+                                  ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_UPDOWN_CLASS};
+    InitCommonControlsEx(&controls);
+
+    TForm1 form1;
+    form1.Create();
+    TForm2 form2;
+    form2.Create();
+    form1.Show();
+    RunMessageLoop();
+    DestroyWindow(form2.Handle());
+    DestroyWindow(form1.Handle());
+    return 0;
+}

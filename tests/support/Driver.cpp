@@ -1,0 +1,382 @@
+#include "Driver.h"
+
+#include <wincrypt.h>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+void DeleteTree(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            std::wstring name = data.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            std::wstring path = folder + name;
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                DeleteTree(path + L"\\");
+            } else {
+                SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(path.c_str());
+            }
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+void MakeFolders(const std::wstring& path)
+{
+    for (std::size_t i = 3; i <= path.size(); ++i)
+        if (i == path.size() || path[i] == L'\\')
+            CreateDirectoryW(path.substr(0, i).c_str(), nullptr);
+}
+
+struct FindState {
+    DWORD pid;
+    const wchar_t* className;
+    HWND found;
+};
+
+}  // namespace
+
+std::wstring Widen(const std::string& utf8)
+{
+    if (utf8.empty())
+        return {};
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+    return out;
+}
+
+std::string Narrow(const std::wstring& text)
+{
+    if (text.empty())
+        return {};
+    int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+std::wstring TestProgramFolder()
+{
+    wchar_t path[MAX_PATH];
+    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring s(path, n);
+    return s.substr(0, s.find_last_of(L'\\') + 1);
+}
+
+std::wstring SourceFolder()
+{
+    wchar_t value[4096];
+    DWORD n = GetEnvironmentVariableW(L"VELMORA_SOURCE", value, 4096);
+    if (n == 0 || n >= 4096)
+        throw std::runtime_error("VELMORA_SOURCE is not set");
+    std::wstring path(value, n);
+    if (!path.empty() && path[0] == L'/') {
+        for (auto& c : path)
+            if (c == L'/')
+                c = L'\\';
+        path = L"Z:" + path;
+    }
+    if (path.back() != L'\\')
+        path += L'\\';
+    return path;
+}
+
+std::vector<std::uint8_t> ReadBytes(const std::wstring& path)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("cannot open " + Narrow(path));
+    std::vector<std::uint8_t> bytes(GetFileSize(file, nullptr));
+    DWORD got = 0;
+    if (!bytes.empty())
+        ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+    CloseHandle(file);
+    bytes.resize(got);
+    return bytes;
+}
+
+void WriteBytes(const std::wstring& path, const std::vector<std::uint8_t>& bytes)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("cannot create " + Narrow(path));
+    DWORD written = 0;
+    if (!bytes.empty())
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+void WriteText(const std::wstring& path, const std::string& bytes)
+{
+    WriteBytes(path, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
+std::string ReadText(const std::wstring& path)
+{
+    auto bytes = ReadBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+bool FileExists(const std::wstring& path)
+{
+    DWORD a = GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string Md5Hex(const std::vector<std::uint8_t>& bytes)
+{
+    HCRYPTPROV provider = 0;
+    HCRYPTHASH hash = 0;
+    CryptAcquireContextW(&provider, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT);
+    CryptCreateHash(provider, CALG_MD5, 0, 0, &hash);
+    CryptHashData(hash, bytes.data(), static_cast<DWORD>(bytes.size()), 0);
+    BYTE digest[16];
+    DWORD size = sizeof(digest);
+    CryptGetHashParam(hash, HP_HASHVAL, digest, &size, 0);
+    CryptDestroyHash(hash);
+    CryptReleaseContext(provider, 0);
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    for (BYTE b : digest) {
+        out += hex[b >> 4];
+        out += hex[b & 15];
+    }
+    return out;
+}
+
+GameFolder::GameFolder(bool withHl, bool withBackground)
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "adhoc";
+    for (auto& c : name)
+        if (c == '/' || c == '\\' || c == ':')
+            c = '_';
+    root_ = TestProgramFolder() + L"work\\" + Widen(name) + L"\\";
+    DeleteTree(root_);
+    MakeFolders(root_);
+    if (withHl)
+        WriteBytes(root_ + L"hl.exe", {});
+    if (withBackground)
+        MakeFolders(Background());
+    if (!CopyFileW((TestProgramFolder() + L"Velmora.exe").c_str(), Exe().c_str(), FALSE))
+        throw std::runtime_error("cannot copy Velmora.exe");
+}
+
+std::wstring GameFolder::Tile(int index) const
+{
+    static const wchar_t* const names[12] = {
+        L"800_1_a_loading", L"800_1_b_loading", L"800_1_c_loading", L"800_1_d_loading",
+        L"800_2_a_loading", L"800_2_b_loading", L"800_2_c_loading", L"800_2_d_loading",
+        L"800_3_a_loading", L"800_3_b_loading", L"800_3_c_loading", L"800_3_d_loading",
+    };
+    return Background() + names[index] + L".tga";
+}
+
+Velmora::~Velmora()
+{
+    if (process_) {
+        if (Running())
+            Kill();
+        CloseHandle(process_);
+    }
+}
+
+void Velmora::Start(const std::wstring& exe, const std::wstring& arguments, const std::wstring& workDir)
+{
+    std::wstring line = L"\"" + exe + L"\"";
+    if (!arguments.empty())
+        line += L" " + arguments;
+    STARTUPINFOW startup{sizeof(startup)};
+    PROCESS_INFORMATION info{};
+    std::wstring folder = workDir.empty() ? exe.substr(0, exe.find_last_of(L'\\') + 1) : workDir;
+    if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                        &info))
+        throw std::runtime_error("cannot start " + Narrow(exe));
+    CloseHandle(info.hThread);
+    process_ = info.hProcess;
+    pid_ = info.dwProcessId;
+}
+
+bool Velmora::WaitExit(std::chrono::milliseconds timeout)
+{
+    return WaitForSingleObject(process_, static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0;
+}
+
+bool Velmora::Running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+
+void Velmora::Kill()
+{
+    TerminateProcess(process_, 1);
+    WaitForSingleObject(process_, 5000);
+}
+
+HWND Velmora::WaitWindow(const wchar_t* className, std::chrono::milliseconds timeout) const
+{
+    FindState state{pid_, className, nullptr};
+    WaitUntil(
+        [&] {
+            EnumWindows(
+                [](HWND w, LPARAM p) -> BOOL {
+                    auto* s = reinterpret_cast<FindState*>(p);
+                    DWORD pid = 0;
+                    GetWindowThreadProcessId(w, &pid);
+                    if (pid == s->pid && IsWindowVisible(w) && ClassOf(w) == s->className) {
+                        s->found = w;
+                        return FALSE;
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&state));
+            return state.found != nullptr;
+        },
+        timeout);
+    return state.found;
+}
+
+bool Velmora::WaitMessageBox(MessageBoxInfo& info, std::chrono::milliseconds timeout) const
+{
+    HWND box = WaitWindow(L"#32770", timeout);
+    if (!box)
+        return false;
+    // Let the box finish laying out its controls.
+    WaitUntil([&] { return GetDlgItem(box, 0xFFFF) != nullptr || FindChild(box, L"Static") != nullptr; },
+              std::chrono::seconds(5));
+    info = ReadMessageBox(box);
+    return true;
+}
+
+bool Velmora::HasMessageBox() const { return WaitWindow(L"#32770", std::chrono::milliseconds(0)) != nullptr; }
+
+bool Velmora::WaitStatus(const std::wstring& text, std::chrono::milliseconds timeout) const
+{
+    HWND main = MainWindow(timeout);
+    if (!main)
+        return false;
+    return WaitUntil([&] { return WindowText(FindChild(main, L"Static")) == text; }, timeout);
+}
+
+MessageBoxInfo ReadMessageBox(HWND dialog)
+{
+    MessageBoxInfo info;
+    info.window = dialog;
+    info.caption = WindowText(dialog);
+    info.owner = GetWindow(dialog, GW_OWNER);
+    HWND text = GetDlgItem(dialog, 0xFFFF);
+    info.text = text ? WindowText(text) : std::wstring();
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (ClassOf(child) == L"Button" && IsWindowVisible(child))
+            info.buttons.push_back(WindowText(child));
+    return info;
+}
+
+void PressButton(HWND dialog, int id)
+{
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+int MessageBoxIcon(HWND dialog)
+{
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (ClassOf(child) != L"Static" || !(GetWindowLongW(child, GWL_STYLE) & SS_ICON) || !IsWindowVisible(child))
+            continue;
+        HICON icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+        if (!icon)
+            return 0;
+        for (auto id : {IDI_ERROR, IDI_QUESTION, IDI_WARNING, IDI_INFORMATION})
+            if (LoadIconW(nullptr, id) == icon)
+                return static_cast<int>(reinterpret_cast<ULONG_PTR>(id));
+        return -1;
+    }
+    return 0;
+}
+
+namespace {
+
+bool SearchMenu(HMENU menu, const std::wstring& caption, MenuItem& out)
+{
+    int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        wchar_t buffer[256] = {};
+        MENUITEMINFOW mii{sizeof(mii)};
+        mii.fMask = MIIM_STRING | MIIM_ID | MIIM_STATE | MIIM_SUBMENU | MIIM_FTYPE;
+        mii.dwTypeData = buffer;
+        mii.cch = 255;
+        GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &mii);
+        std::wstring text = buffer;
+        std::wstring shortcut;
+        if (auto tab = text.find(L'\t'); tab != std::wstring::npos) {
+            shortcut = text.substr(tab + 1);
+            text.resize(tab);
+        }
+        std::wstring plain;
+        for (wchar_t c : text)
+            if (c != L'&')
+                plain += c;
+        if (!mii.hSubMenu && plain == caption) {
+            out.found = true;
+            out.id = mii.wID;
+            out.enabled = !(mii.fState & (MFS_DISABLED | MFS_GRAYED));
+            out.shortcut = shortcut;
+            return true;
+        }
+        if (mii.hSubMenu && SearchMenu(mii.hSubMenu, caption, out))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+MenuItem FindMenuItem(HWND window, const std::wstring& caption)
+{
+    MenuItem item;
+    SearchMenu(GetMenu(window), caption, item);
+    return item;
+}
+
+void ChooseMenuItem(HWND window, const std::wstring& caption)
+{
+    MenuItem item = FindMenuItem(window, caption);
+    if (!item.found)
+        throw std::runtime_error("no menu item " + Narrow(caption));
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(item.id, 0), 0);
+}
+
+std::wstring WindowText(HWND window)
+{
+    if (!window)
+        return {};
+    wchar_t buffer[8192];
+    // WM_GETTEXT works across processes for any window class.
+    LRESULT n = SendMessageW(window, WM_GETTEXT, 8192, reinterpret_cast<LPARAM>(buffer));
+    return std::wstring(buffer, static_cast<std::size_t>(n));
+}
+
+std::wstring ClassOf(HWND window)
+{
+    wchar_t name[256];
+    int n = GetClassNameW(window, name, 256);
+    return std::wstring(name, static_cast<std::size_t>(n));
+}
+
+HWND FindChild(HWND parent, const wchar_t* className, int index)
+{
+    HWND child = nullptr;
+    for (int i = 0; i <= index; ++i) {
+        child = FindWindowExW(parent, child, className, nullptr);
+        if (!child)
+            return nullptr;
+    }
+    return child;
+}

@@ -1,0 +1,109 @@
+#pragma once
+#include <windows.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Drives the real Velmora.exe from outside, as a user would: a throwaway game
+// folder, the process, its windows, menus and message boxes.
+
+std::wstring TestProgramFolder();      // where the test programs and Velmora.exe are built
+std::wstring SourceFolder();           // the repository (VELMORA_SOURCE), Windows form
+std::vector<std::uint8_t> ReadBytes(const std::wstring& path);
+void WriteBytes(const std::wstring& path, const std::vector<std::uint8_t>& bytes);
+void WriteText(const std::wstring& path, const std::string& bytes);
+std::string ReadText(const std::wstring& path);
+bool FileExists(const std::wstring& path);
+std::string Md5Hex(const std::vector<std::uint8_t>& bytes);
+std::wstring Widen(const std::string& utf8);
+std::string Narrow(const std::wstring& text);   // UTF-8, for messages
+
+// A game folder of its own for every test: hl.exe, the background folder and
+// a copy of Velmora.exe, under build/win64/work/<suite>.<test>/.
+class GameFolder {
+public:
+    explicit GameFolder(bool withHl = true, bool withBackground = true);
+    const std::wstring& Root() const { return root_; }         // with trailing backslash
+    std::wstring Background() const { return root_ + L"CSTRIKE\\RESOURCE\\background\\"; }
+    std::wstring Exe() const { return root_ + L"Velmora.exe"; }
+    std::wstring Config() const { return root_ + L"Velmora.cfg"; }
+    std::wstring Tile(int index) const;                         // 0..11, the .tga path
+
+private:
+    std::wstring root_;
+};
+
+struct MessageBoxInfo {
+    HWND window = nullptr;
+    std::wstring caption;
+    std::wstring text;
+    HWND owner = nullptr;
+    std::vector<std::wstring> buttons;
+};
+
+class Velmora {
+public:
+    Velmora() = default;
+    ~Velmora();
+    Velmora(const Velmora&) = delete;
+    Velmora& operator=(const Velmora&) = delete;
+
+    // Starts exe with the given argument text (appended after the quoted path).
+    void Start(const std::wstring& exe, const std::wstring& arguments = L"", const std::wstring& workDir = L"");
+    void Start(const GameFolder& folder, const std::wstring& arguments = L"") { Start(folder.Exe(), arguments); }
+    DWORD Pid() const { return pid_; }
+    bool WaitExit(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    bool Running() const;
+    void Kill();
+
+    // The first visible top-level window of the given class, or null on timeout.
+    HWND WaitWindow(const wchar_t* className, std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
+    HWND MainWindow(std::chrono::milliseconds timeout = std::chrono::seconds(20)) const { return WaitWindow(L"TForm1", timeout); }
+    // Waits for a message box (a #32770 dialog) of the process.
+    bool WaitMessageBox(MessageBoxInfo& info, std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
+    bool HasMessageBox() const;
+    // Waits until the main window's status line reads `text`.
+    bool WaitStatus(const std::wstring& text, std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
+
+private:
+    HANDLE process_ = nullptr;
+    DWORD pid_ = 0;
+};
+
+// Reads the parts of a message box: caption, text, owner and button captions.
+MessageBoxInfo ReadMessageBox(HWND dialog);
+// Presses a message box button by its identifier (IDOK, IDYES, IDNO...).
+void PressButton(HWND dialog, int id);
+// The icon a message box shows: IDI_ERROR, IDI_QUESTION... as their ids, 0 when none.
+int MessageBoxIcon(HWND dialog);
+
+// Menu items found by caption, the text before the tab; "&" is ignored.
+struct MenuItem {
+    bool found = false;
+    UINT id = 0;
+    bool enabled = false;
+    std::wstring shortcut;    // the text after the tab
+};
+MenuItem FindMenuItem(HWND window, const std::wstring& caption);
+// Chooses a menu item as the user does; asynchronous (posted).
+void ChooseMenuItem(HWND window, const std::wstring& caption);
+
+std::wstring WindowText(HWND window);
+std::wstring ClassOf(HWND window);
+HWND FindChild(HWND parent, const wchar_t* className, int index = 0);
+
+// Polls `condition` until it holds or the timeout passes.
+template <typename F>
+bool WaitUntil(F condition, std::chrono::milliseconds timeout = std::chrono::seconds(20))
+{
+    auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        Sleep(20);
+    }
+}

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Every test: the native unit tests, then the suites that drive the real
+# Velmora.exe under Wine. Exits non-zero on any failure.
+set -u
+b=${1:-build}
+here=$(cd "$(dirname "$0")" && pwd)
+status=0
+ctest --test-dir "$b/native" --output-on-failure -j2 || status=1
+bash "$here/wine-up.sh" || exit 1
+trap 'bash "$here/wine-up.sh" stop' EXIT
+ctest --test-dir "$b/win64" --output-on-failure || status=1
+exit $status
