@@ -23,3 +23,6 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineserver -w
 fi
 wineserver -p
+# Start Wine's own services now, detached from the caller's output, so a test
+# runner that waits for its children's pipes to close is not kept waiting.
+wine cmd /c exit </dev/null >/dev/null 2>&1

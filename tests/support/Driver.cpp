@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -285,16 +286,61 @@ void PressButton(HWND dialog, int id)
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
+namespace {
+
+// An icon as drawn at 32x32 over a background colour, to compare with what a
+// window of another process shows on the screen.
+std::vector<std::uint32_t> DrawnIcon(HICON icon, std::uint32_t background)
+{
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+    bmi.bmiHeader.biWidth = 32;
+    bmi.bmiHeader.biHeight = -32;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    auto* pixels = static_cast<std::uint32_t*>(bits);
+    if (icon) {
+        std::fill(pixels, pixels + 32 * 32, background);
+        DrawIconEx(dc, 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL);
+    } else {
+        // Read the screen under the window whose handle came as "background".
+        HWND window = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(background));
+        RECT r;
+        GetWindowRect(window, &r);
+        HDC screen = GetDC(nullptr);
+        BitBlt(dc, 0, 0, 32, 32, screen, r.left, r.top, SRCCOPY);
+        ReleaseDC(nullptr, screen);
+    }
+    GdiFlush();
+    std::vector<std::uint32_t> out(pixels, pixels + 32 * 32);
+    for (auto& p : out)
+        p &= 0xFFFFFF;
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return out;
+}
+
+}  // namespace
+
 int MessageBoxIcon(HWND dialog)
 {
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (ClassOf(child) != L"Static" || !(GetWindowLongW(child, GWL_STYLE) & SS_ICON) || !IsWindowVisible(child))
+        if (ClassOf(child) != L"Static" || (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON ||
+            !IsWindowVisible(child))
             continue;
-        HICON icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
-        if (!icon)
+        if (!SendMessageW(child, STM_GETICON, 0, 0))
             return 0;
+        SetForegroundWindow(dialog);
+        RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        Sleep(200);
+        const auto shown = DrawnIcon(nullptr, static_cast<std::uint32_t>(reinterpret_cast<ULONG_PTR>(child)));
         for (auto id : {IDI_ERROR, IDI_QUESTION, IDI_WARNING, IDI_INFORMATION})
-            if (LoadIconW(nullptr, id) == icon)
+            if (DrawnIcon(LoadIconW(nullptr, id), shown[0]) == shown)
                 return static_cast<int>(reinterpret_cast<ULONG_PTR>(id));
         return -1;
     }
