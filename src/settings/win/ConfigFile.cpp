@@ -1,19 +1,128 @@
-// Placeholder until the configuration file lands.
 #include "settings/win/ConfigFile.h"
 
+#include <windows.h>
+
+#include "core/AppError.h"
 #include "core/Settings.h"
 #include "core/win/Paths.h"
+#include "settings/IniValues.h"
+
+namespace {
+
+// The profile functions cut a value to what fits one buffer of this size.
+constexpr DWORD kValueBuffer = 2048;
+constexpr DWORD kSectionListBuffer = 16384;
+
+const wchar_t kConfig[] = L"Config";
+
+}  // namespace
 
 std::wstring ConfigFilePath() { return ProgramFolder() + L"Velmora.cfg"; }
+
 IniFile::IniFile(std::wstring path) : path_(std::move(path)) {}
-IniFile::~IniFile() = default;
-std::wstring IniFile::ReadString(const std::wstring&, const std::wstring&, const std::wstring& def) const { return def; }
-std::int32_t IniFile::ReadInteger(const std::wstring&, const std::wstring&, std::int32_t def) const { return def; }
-bool IniFile::ReadBool(const std::wstring&, const std::wstring&, bool def) const { return def; }
-void IniFile::WriteString(const std::wstring&, const std::wstring&, const std::wstring&) {}
-void IniFile::WriteInteger(const std::wstring&, const std::wstring&, std::int32_t) {}
-void IniFile::WriteBool(const std::wstring&, const std::wstring&, bool) {}
-std::vector<std::wstring> IniFile::SectionNames() const { return {}; }
-void IniFile::EraseSection(const std::wstring&) {}
-void LoadSettings() { Settings = DefaultSettings(); }
-void SaveSettings() {}
+
+IniFile::~IniFile()
+{
+    // Asks the profile functions to flush what they may hold back; its result
+    // does not matter, every write has already reported its own.
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, path_.c_str());
+}
+
+std::wstring IniFile::ReadString(const std::wstring& section, const std::wstring& key, const std::wstring& def) const
+{
+    std::wstring buffer(kValueBuffer, L'\0');
+    const DWORD length = GetPrivateProfileStringW(section.c_str(), key.c_str(), def.c_str(), buffer.data(),
+                                                  kValueBuffer, path_.c_str());
+    buffer.resize(length);
+    return buffer;
+}
+
+std::int32_t IniFile::ReadInteger(const std::wstring& section, const std::wstring& key, std::int32_t def) const
+{
+    return IniToInteger(ReadString(section, key, L""), def);
+}
+
+bool IniFile::ReadBool(const std::wstring& section, const std::wstring& key, bool def) const
+{
+    return IniToBool(ReadString(section, key, L""), def);
+}
+
+void IniFile::WriteString(const std::wstring& section, const std::wstring& key, const std::wstring& value)
+{
+    if (!WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), path_.c_str()))
+        throw AppError(L"Unable to write to " + path_);
+}
+
+void IniFile::WriteInteger(const std::wstring& section, const std::wstring& key, std::int32_t value)
+{
+    WriteString(section, key, IniFromInteger(value));
+}
+
+void IniFile::WriteBool(const std::wstring& section, const std::wstring& key, bool value)
+{
+    WriteString(section, key, IniFromBool(value));
+}
+
+std::vector<std::wstring> IniFile::SectionNames() const
+{
+    std::wstring buffer(kSectionListBuffer, L'\0');
+    const DWORD length =
+        GetPrivateProfileStringW(nullptr, nullptr, L"", buffer.data(), kSectionListBuffer, path_.c_str());
+    // Names are NUL-terminated one after another; a name cut short by the end
+    // of the buffer is not a name of the file.
+    std::vector<std::wstring> names;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (buffer[i] == L'\0') {
+            if (i > start)
+                names.push_back(buffer.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return names;
+}
+
+void IniFile::EraseSection(const std::wstring& section)
+{
+    if (!WritePrivateProfileStringW(section.c_str(), nullptr, nullptr, path_.c_str()))
+        throw AppError(L"Unable to write to " + path_);
+}
+
+void LoadSettings()
+{
+    const stdconfig d = DefaultSettings();
+    IniFile file;
+    Settings.Flip = file.ReadBool(kConfig, L"Flip", d.Flip);
+    Settings.Colors = LowByte(file.ReadInteger(kConfig, L"Colors", d.Colors));
+    Settings.Text = file.ReadBool(kConfig, L"Text", d.Text);
+    Settings.Text_value = file.ReadString(kConfig, L"Text_value", d.Text_value);
+    Settings.FontColor = file.ReadInteger(kConfig, L"font.color", d.FontColor);
+    Settings.FontName = CutFontName(file.ReadString(kConfig, L"font.name", d.FontName));
+    Settings.FontSize = file.ReadInteger(kConfig, L"font.size", d.FontSize);
+    Settings.FontStyle = LowByte(file.ReadInteger(kConfig, L"font.style", d.FontStyle));
+    Settings.TextPosX = file.ReadInteger(kConfig, L"textpos.x", d.TextPosX);
+    Settings.TextPosY = file.ReadInteger(kConfig, L"textpos.y", d.TextPosY);
+    Settings.RunParam = file.ReadString(kConfig, L"RunParam", d.RunParam);
+    Settings.Brightness = LowByte(file.ReadInteger(kConfig, L"Brightness", d.Brightness));
+    Settings.Contrast = LowByte(file.ReadInteger(kConfig, L"Contrast", d.Contrast));
+    Settings.RunParamEn = file.ReadBool(kConfig, L"RunParamEn", d.RunParamEn);
+}
+
+void SaveSettings()
+{
+    IniFile file;
+    file.WriteBool(kConfig, L"Flip", Settings.Flip);
+    file.WriteInteger(kConfig, L"Colors", Settings.Colors);
+    file.WriteBool(kConfig, L"Text", Settings.Text);
+    file.WriteString(kConfig, L"Text_value", Settings.Text_value);
+    file.WriteInteger(kConfig, L"font.color", Settings.FontColor);
+    file.WriteString(kConfig, L"font.name", Settings.FontName);
+    file.WriteInteger(kConfig, L"font.size", Settings.FontSize);
+    file.WriteInteger(kConfig, L"font.style", Settings.FontStyle);
+    file.WriteInteger(kConfig, L"textpos.x", Settings.TextPosX);
+    file.WriteInteger(kConfig, L"textpos.y", Settings.TextPosY);
+    file.WriteString(kConfig, L"RunParam", Settings.RunParam);
+    file.WriteInteger(kConfig, L"Brightness", Settings.Brightness);
+    file.WriteInteger(kConfig, L"Contrast", Settings.Contrast);
+    file.WriteBool(kConfig, L"RunParamEn", Settings.RunParamEn);
+}
