@@ -1,0 +1,14 @@
+#include "shell/RegistryPath.h"
+
+RegistryPath ResolveRegistryPath(const std::wstring& path, bool keyOpen)
+{
+    RegistryPath resolved;
+    const bool absolute = !path.empty() && path.front() == L'\\';
+    resolved.fromRoot = absolute || !keyOpen;
+    resolved.subKey = absolute ? path.substr(1) : path;
+    if (!resolved.subKey.empty() && resolved.subKey.back() == L'\\')
+        resolved.subKey.pop_back();
+    return resolved;
+}
+
+std::wstring VerbKeyPath(const std::wstring& fileType) { return fileType + L"\\shell\\addtocsvelmora"; }

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "Driver.h"
+#include "ShellLinkReader.h"
+#include "ShellRegistry.h"
+#include "core/AppError.h"
+#include "shell/win/Shortcut.h"
+
+namespace {
+
+const wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const wchar_t kUserShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+const wchar_t kDescription[] = L"Программа для смены фоновой картинки CS";
+
+// A second installation inside the game folder; returns its Velmora.exe.
+std::wstring MovedCopy(const GameFolder& game)
+{
+    const std::wstring root = game.Root() + L"moved\\";
+    CreateDirectoryW(root.c_str(), nullptr);
+    WriteBytes(root + L"hl.exe", {});
+    CopyFileW(game.Exe().c_str(), (root + L"Velmora.exe").c_str(), FALSE);
+    return root + L"Velmora.exe";
+}
+
+bool SamePath(const std::wstring& a, const std::wstring& b) { return _wcsicmp(a.c_str(), b.c_str()) == 0; }
+
+class ShellShortcut : public ::testing::Test {
+protected:
+    // Wine's shell rewrites "Shell Folders" from "User Shell Folders" when
+    // its desktop process starts; start it now, not in the middle of a test.
+    static void SetUpTestSuite() { GetDesktopWindow(); }
+
+    ShellShortcut()
+    {
+        registry_.Keep(HKEY_CURRENT_USER, kShellFolders);
+        registry_.Keep(HKEY_CURRENT_USER, kUserShellFolders);
+    }
+
+    // A desktop folder inside the test's game folder. The shell-link object
+    // refreshes "Shell Folders" from "User Shell Folders" as it works, so
+    // both name it.
+    std::wstring UseDesktop(const GameFolder& game)
+    {
+        std::wstring desktop = game.Root() + L"Desktop";
+        CreateDirectoryW(desktop.c_str(), nullptr);
+        RegWriteString(HKEY_CURRENT_USER, kShellFolders, L"Desktop", desktop);
+        RegWriteString(HKEY_CURRENT_USER, kUserShellFolders, L"Desktop", desktop, REG_EXPAND_SZ);
+        return desktop;
+    }
+
+    void RunSwitch(const GameFolder& game, const std::wstring& workDir = L"") { RunSwitch(game.Exe(), workDir); }
+    void RunSwitch(const std::wstring& exe, const std::wstring& workDir = L"")
+    {
+        Velmora app;
+        app.Start(exe, L"/placeshortcut", workDir);
+        ASSERT_TRUE(app.WaitExit()) << "the window stayed open";
+    }
+
+    void ExpectShortcutTo(const std::wstring& linkPath, const GameFolder& game) { ExpectShortcutTo(linkPath, game.Exe()); }
+    void ExpectShortcutTo(const std::wstring& linkPath, const std::wstring& exe)
+    {
+        ASSERT_TRUE(FileExists(linkPath)) << Narrow(linkPath);
+        const ShellLinkInfo link = ReadShellLink(ReadBytes(linkPath));
+        ASSERT_TRUE(link.valid);
+        EXPECT_TRUE(SamePath(link.targetPath, exe)) << Narrow(link.targetPath);
+        EXPECT_EQ(link.description, kDescription);
+        EXPECT_EQ(link.arguments, L"");
+        EXPECT_EQ(link.workingFolder, L"");
+        EXPECT_EQ(link.iconLocation, L"");
+        EXPECT_EQ(link.hotKey, 0);
+    }
+
+    RegistryGuard registry_;
+};
+
+TEST_F(ShellShortcut, SwitchReplacesTheShortcutAndCloses)
+{
+    GameFolder game;
+    const std::wstring link = UseDesktop(game) + L"\\CS Velmora.lnk";
+    WriteText(link, "not a shortcut");
+    RunSwitch(game);
+    ExpectShortcutTo(link, game);
+    EXPECT_TRUE(FileExists(game.Config()));
+
+    // The program moved: running the switch again aims the link at the new place.
+    const std::wstring moved = MovedCopy(game);
+    RunSwitch(moved);
+    ExpectShortcutTo(link, moved);
+}
+
+TEST_F(ShellShortcut, PresenceAndRemovalConcernOnlyTheFileOfThatName)
+{
+    GameFolder game;
+    const std::wstring desktop = UseDesktop(game);
+    const std::wstring link = desktop + L"\\CS Velmora.lnk";
+    EXPECT_EQ(DesktopShortcutPath(), link);
+    EXPECT_FALSE(IsDesktopShortcutPresent());
+
+    WriteText(link, "any content counts");
+    WriteText(desktop + L"\\My CS.lnk", "renamed by the user");
+    EXPECT_TRUE(IsDesktopShortcutPresent());
+    RemoveDesktopShortcut();
+    EXPECT_FALSE(FileExists(link));
+    EXPECT_TRUE(FileExists(desktop + L"\\My CS.lnk"));
+    EXPECT_FALSE(IsDesktopShortcutPresent());
+    RemoveDesktopShortcut();   // nothing there: says nothing
+
+    ASSERT_TRUE(CreateDirectoryW(link.c_str(), nullptr));
+    EXPECT_FALSE(IsDesktopShortcutPresent());
+    RemoveDesktopShortcut();
+    EXPECT_NE(GetFileAttributesW(link.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(ShellShortcut, DesktopValueIsTakenAsStoredUpToItsFirstZero)
+{
+    GameFolder game;
+    // A folder literally named after a variable: the value is not expanded.
+    const std::wstring desktop = game.Root() + L"%WINDIR%";
+    CreateDirectoryW(desktop.c_str(), nullptr);
+    for (DWORD type : {REG_SZ, REG_EXPAND_SZ}) {
+        std::vector<BYTE> data = StringBytes(desktop);
+        const std::vector<BYTE> tail = StringBytes(L"\\elsewhere");
+        data.insert(data.end(), tail.begin(), tail.end());
+        RegWrite(HKEY_CURRENT_USER, kShellFolders, L"Desktop", type, data);
+        EXPECT_EQ(DesktopShortcutPath(), desktop + L"\\CS Velmora.lnk") << type;
+    }
+    RunSwitch(game);
+    ExpectShortcutTo(desktop + L"\\CS Velmora.lnk", game);
+}
+
+TEST_F(ShellShortcut, NoDesktopFolderMeansTheRootOfTheCurrentDrive)
+{
+    const std::function<void()> setups[] = {
+        [] { RegDeleteValueAt(HKEY_CURRENT_USER, kShellFolders, L"Desktop"); },
+        [] { RegWriteString(HKEY_CURRENT_USER, kShellFolders, L"Desktop", L""); },
+        [] { RegWriteString(HKEY_CURRENT_USER, kShellFolders, L"Desktop", L"", REG_EXPAND_SZ); },
+        [] { RegDeleteKeyTree(HKEY_CURRENT_USER, kShellFolders); },
+    };
+    for (const auto& setup : setups) {
+        setup();
+        EXPECT_EQ(DesktopShortcutPath(), L"\\CS Velmora.lnk");
+    }
+    EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, kShellFolders)) << "the key is only ever read";
+
+    // Started with its current folder on drive C:, the program writes C:\CS Velmora.lnk.
+    GameFolder game;
+    const std::wstring link = L"C:\\CS Velmora.lnk";
+    DeleteFileW(link.c_str());
+    RunSwitch(game, L"C:\\windows\\");
+    ExpectShortcutTo(link, game);
+    DeleteFileW(link.c_str());
+}
+
+TEST_F(ShellShortcut, DesktopValueOfAnotherTypeIsReported)
+{
+    GameFolder game;
+    const std::wstring desktop = UseDesktop(game);
+    RegWrite(HKEY_CURRENT_USER, kShellFolders, L"Desktop", REG_DWORD, {1, 0, 0, 0});
+    Velmora app;
+    app.Start(game, L"/placeshortcut");
+    MessageBoxInfo box;
+    ASSERT_TRUE(app.WaitMessageBox(box));
+    EXPECT_EQ(box.text, L"Invalid data type for 'Desktop'");
+    EXPECT_EQ(box.caption, L"CS Velmora");
+    EXPECT_EQ(MessageBoxIcon(box.window), static_cast<int>(reinterpret_cast<ULONG_PTR>(IDI_ERROR)));
+    PressButton(box.window, IDOK);
+    HWND main = app.MainWindow();
+    ASSERT_NE(main, nullptr) << "a failed switch leaves the window open";
+    EXPECT_TRUE(app.Running());
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(app.WaitExit());
+    EXPECT_FALSE(FileExists(desktop + L"\\CS Velmora.lnk"));
+
+    for (DWORD type : {REG_BINARY, REG_MULTI_SZ, REG_NONE}) {
+        RegWrite(HKEY_CURRENT_USER, kShellFolders, L"Desktop", type, StringBytes(desktop));
+        try {
+            DesktopShortcutPath();
+            ADD_FAILURE() << "no error for type " << type;
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.Message(), L"Invalid data type for 'Desktop'") << type;
+        }
+    }
+}
+
+TEST_F(ShellShortcut, MissingDesktopFolderFailsSilently)
+{
+    GameFolder game;
+    const std::wstring desktop = game.Root() + L"gone";
+    RegWriteString(HKEY_CURRENT_USER, kShellFolders, L"Desktop", desktop);
+    RunSwitch(game);   // no error box, the window closes
+    EXPECT_EQ(GetFileAttributesW(desktop.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(FileExists(game.Config()));
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#pragma once
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Direct registry access for the shell suites: the test shares the Wine
+// prefix, and so the registry, with the program it starts.
+
+struct RegValue {
+    bool exists = false;
+    DWORD type = REG_NONE;
+    std::vector<BYTE> data;
+    std::wstring Text() const;   // the data as UTF-16 up to its first zero
+};
+
+bool RegKeyExists(HKEY root, const std::wstring& path);
+RegValue RegRead(HKEY root, const std::wstring& path, const std::wstring& name);
+void RegWrite(HKEY root, const std::wstring& path, const std::wstring& name, DWORD type, const std::vector<BYTE>& data);
+void RegWriteString(HKEY root, const std::wstring& path, const std::wstring& name, const std::wstring& text,
+                    DWORD type = REG_SZ);
+void RegDeleteValueAt(HKEY root, const std::wstring& path, const std::wstring& name);
+void RegCreate(HKEY root, const std::wstring& path, bool isVolatile = false);
+void RegDeleteKeyTree(HKEY root, const std::wstring& path);
+std::vector<std::wstring> RegSubKeys(HKEY root, const std::wstring& path);
+std::vector<std::wstring> RegValueNames(HKEY root, const std::wstring& path);
+// The bytes of a string value as the program stores it: UTF-16 with its zero.
+std::vector<BYTE> StringBytes(const std::wstring& text);
+
+// Remembers keys with everything below them, or their absence, and puts them
+// back as they were when it goes out of scope.
+class RegistryGuard {
+public:
+    RegistryGuard() = default;
+    ~RegistryGuard();
+    RegistryGuard(const RegistryGuard&) = delete;
+    RegistryGuard& operator=(const RegistryGuard&) = delete;
+    void Keep(HKEY root, const std::wstring& path);
+
+    struct Tree;
+
+private:
+    struct Saved {
+        HKEY root;
+        std::wstring path;
+        std::shared_ptr<Tree> tree;   // null when the key did not exist
+    };
+    std::vector<Saved> saved_;
+};
