@@ -1,0 +1,204 @@
+#include "conversion/JpegDecoder.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+bool MemoryStream::Read(std::uint8_t* buffer, std::size_t size, std::size_t& got) noexcept
+{
+    got = std::min(size, size_ - pos_);
+    std::memcpy(buffer, data_ + pos_, got);
+    pos_ += got;
+    return true;
+}
+
+namespace {
+
+constexpr std::size_t kInputBlock = 64 * 1024;
+
+// libjpeg's default error_exit ends the process; this one jumps back.
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+void ErrorExit(j_common_ptr cinfo)
+{
+    std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+}
+
+void IgnoreMessage(j_common_ptr, int) {}
+void IgnoreOutput(j_common_ptr) {}
+
+struct StreamSource {
+    jpeg_source_mgr pub;
+    ByteStream* stream;
+    JOCTET* buffer;
+};
+
+void InitSource(j_decompress_ptr) {}
+void TermSource(j_decompress_ptr) {}
+
+boolean FillInputBuffer(j_decompress_ptr cinfo)
+{
+    auto* src = reinterpret_cast<StreamSource*>(cinfo->src);
+    std::size_t got = 0;
+    if (!src->stream->Read(src->buffer, kInputBlock, got))
+        ERREXIT(cinfo, JERR_FILE_READ);
+    if (got == 0) {
+        // A truncated file: end it with a fake end-of-image marker.
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        src->buffer[0] = 0xFF;
+        src->buffer[1] = JPEG_EOI;
+        got = 2;
+    }
+    src->pub.next_input_byte = src->buffer;
+    src->pub.bytes_in_buffer = got;
+    return TRUE;
+}
+
+void SkipInputData(j_decompress_ptr cinfo, long count)
+{
+    auto* src = cinfo->src;
+    if (count <= 0)
+        return;
+    while (count > static_cast<long>(src->bytes_in_buffer)) {
+        count -= static_cast<long>(src->bytes_in_buffer);
+        FillInputBuffer(cinfo);
+    }
+    src->next_input_byte += count;
+    src->bytes_in_buffer -= static_cast<std::size_t>(count);
+}
+
+void UseStream(j_decompress_ptr cinfo, ByteStream* stream)
+{
+    auto* src = static_cast<StreamSource*>(
+        (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, sizeof(StreamSource)));
+    src->buffer = static_cast<JOCTET*>(
+        (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, kInputBlock));
+    src->stream = stream;
+    src->pub.init_source = InitSource;
+    src->pub.fill_input_buffer = FillInputBuffer;
+    src->pub.skip_input_data = SkipInputData;
+    src->pub.resync_to_restart = jpeg_resync_to_restart;
+    src->pub.term_source = TermSource;
+    src->pub.bytes_in_buffer = 0;
+    src->pub.next_input_byte = nullptr;
+    cinfo->src = &src->pub;
+}
+
+std::uint32_t FromCmyk(int c, int m, int y, int k, bool inverted)
+{
+    if (!inverted) {
+        c = 255 - c;
+        m = 255 - m;
+        y = 255 - y;
+        k = 255 - k;
+    }
+    auto mul = [](int a, int b) { return static_cast<std::uint32_t>((a * b + 127) / 255); };
+    return PackRgb(mul(c, k), mul(m, k), mul(y, k));
+}
+
+void ConvertScanline(const j_decompress_ptr cinfo, const JSAMPLE* in, std::uint32_t* out)
+{
+    const JDIMENSION width = cinfo->output_width;
+    switch (cinfo->out_color_space) {
+    case JCS_GRAYSCALE: {
+        const JSAMPLE* map = cinfo->colormap[0];
+        for (JDIMENSION x = 0; x < width; ++x) {
+            const std::uint32_t v = map[in[x]];
+            out[x] = PackRgb(v, v, v);
+        }
+        break;
+    }
+    case JCS_CMYK: {
+        const bool inverted = cinfo->saw_Adobe_marker;
+        for (JDIMENSION x = 0; x < width; ++x, in += 4)
+            out[x] = FromCmyk(in[0], in[1], in[2], in[3], inverted);
+        break;
+    }
+    default:
+        for (JDIMENSION x = 0; x < width; ++x, in += 3)
+            out[x] = PackRgb(in[0], in[1], in[2]);
+        break;
+    }
+}
+
+struct DecodeJob {
+    ByteStream* input;
+    RowSink* sink;
+    const JpegLimits* limits;
+};
+
+// Everything libjpeg does happens here, with nothing but plain data below the
+// jump point, so a longjmp out of libjpeg skips no destructor.
+int RunDecoder(const DecodeJob* job)
+{
+    jpeg_decompress_struct cinfo;
+    ErrorManager err;
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = ErrorExit;
+    err.pub.emit_message = IgnoreMessage;
+    err.pub.output_message = IgnoreOutput;
+    if (setjmp(err.jump)) {
+        const int code = err.pub.msg_code;
+        jpeg_destroy_decompress(&cinfo);
+        return code;
+    }
+    jpeg_create_decompress(&cinfo);
+    cinfo.mem->max_memory_to_use = job->limits->maxMemory;
+    UseStream(&cinfo, job->input);
+    jpeg_read_header(&cinfo, TRUE);
+
+    const JDIMENSION width = cinfo.image_width, height = cinfo.image_height;
+    if (width > static_cast<JDIMENSION>(job->limits->maxSide) || height > static_cast<JDIMENSION>(job->limits->maxSide) ||
+        static_cast<std::uint64_t>(width) * height > job->limits->maxPixels ||
+        !job->sink->Begin(static_cast<int>(width), static_cast<int>(height))) {
+        jpeg_destroy_decompress(&cinfo);
+        return JERR_IMAGE_TOO_BIG;
+    }
+
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = 1;
+    cinfo.dct_method = JDCT_ISLOW;
+    cinfo.do_block_smoothing = TRUE;
+    if (cinfo.jpeg_color_space == JCS_GRAYSCALE) {
+        cinfo.out_color_space = JCS_GRAYSCALE;
+        cinfo.quantize_colors = TRUE;
+        cinfo.desired_number_of_colors = 236;
+        cinfo.dither_mode = JDITHER_FS;
+    } else if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK) {
+        cinfo.out_color_space = JCS_CMYK;
+    } else {
+        cinfo.out_color_space = JCS_RGB;
+    }
+    jpeg_start_decompress(&cinfo);
+
+    const JDIMENSION stride = cinfo.output_width * static_cast<JDIMENSION>(cinfo.output_components);
+    JSAMPARRAY scanline = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, stride, 1);
+    auto* row = static_cast<std::uint32_t*>((*cinfo.mem->alloc_large)(
+        reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, static_cast<std::size_t>(cinfo.output_width) * 4));
+    while (cinfo.output_scanline < cinfo.output_height) {
+        const int y = static_cast<int>(cinfo.output_scanline);
+        jpeg_read_scanlines(&cinfo, scanline, 1);
+        if (job->sink->Wants(y)) {
+            ConvertScanline(&cinfo, scanline[0], row);
+            job->sink->PutRow(y, row);
+        }
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return 0;
+}
+
+}  // namespace
+
+int DecodeJpeg(ByteStream& input, RowSink& sink, const JpegLimits& limits)
+{
+    const DecodeJob job{&input, &sink, &limits};
+    return RunDecoder(&job);
+}
