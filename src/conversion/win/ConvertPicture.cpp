@@ -1,14 +1,125 @@
-// Placeholder until the picture road lands.
 #include "conversion/win/ConvertPicture.h"
 
+#include <windows.h>
+
+#include <algorithm>
+
+#include "conversion/BmpCodec.h"
+#include "conversion/TgaEncoder.h"
+#include "conversion/TileTable.h"
+#include "conversion/win/DibCanvas.h"
+#include "conversion/win/PictureLoader.h"
 #include "core/AppError.h"
+#include "core/Settings.h"
+#include "core/win/FileIo.h"
+#include "core/win/Handles.h"
 #include "core/win/Paths.h"
 
-void ConvertPicture(const std::wstring& path, ConversionView&)
+namespace {
+
+// Larger than any tile; a hand-over file beyond it is not ours.
+constexpr std::size_t kMaxTilePixels = 4096 * 4096;
+
+// Colour values with the high byte 0xFF name a system colour, as in the
+// configuration files of earlier versions; any other high byte is ignored.
+COLORREF CaptionColour(std::int32_t value)
+{
+    const auto v = static_cast<std::uint32_t>(value);
+    if ((v >> 24) == 0xFF)
+        return GetSysColor(static_cast<int>(v & 0xFF));
+    return v & 0x00FFFFFF;
+}
+
+void DrawCaption(Image& canvas)
+{
+    if (Settings.Text_value.empty())
+        return;
+    int pixelsPerInch = 96;
+    if (HDC screen = GetDC(nullptr)) {
+        pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
+        ReleaseDC(nullptr, screen);
+    }
+    const std::uint8_t style = Settings.FontStyle;
+    const std::wstring face = Settings.FontName.empty() ? L"MS Sans Serif" : Settings.FontName;
+    GdiObject font(CreateFontW(-MulDiv(Settings.FontSize, pixelsPerInch, 72), 0, 0, 0,
+                               (style & kFontBold) ? FW_BOLD : FW_NORMAL, (style & kFontItalic) != 0,
+                               (style & kFontUnderline) != 0, (style & kFontStrikeOut) != 0, DEFAULT_CHARSET,
+                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
+                               face.c_str()));
+    if (!font)
+        throw AppError(L"Out of system resources");
+    DibCanvas dib(canvas);
+    SelectObjectScope selected(dib.Dc(), font.get());
+    SetBkMode(dib.Dc(), TRANSPARENT);
+    SetTextColor(dib.Dc(), CaptionColour(Settings.FontColor));
+    SetTextAlign(dib.Dc(), TA_LEFT | TA_TOP | TA_NOUPDATECP);
+    TextOutW(dib.Dc(), Settings.TextPosX, Settings.TextPosY, Settings.Text_value.c_str(),
+             static_cast<int>(Settings.Text_value.size()));
+    dib.CopyTo(canvas);
+}
+
+Image CopyTile(const Image& canvas, const TileRect& rect)
+{
+    Image tile(rect.Width(), rect.Height(), 0);
+    for (int y = 0; y < tile.height; ++y) {
+        const std::uint32_t* src = canvas.Row(rect.top + y) + rect.left;
+        std::copy(src, src + tile.width, tile.Row(y));
+    }
+    return tile;
+}
+
+void SaveTemporaryBmp(const std::wstring& path, const Image& tile)
+{
+    const std::vector<std::uint8_t> bytes = EncodeBmp(tile.pixels.data(), tile.width, tile.height);
+    FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        throw AppError(CannotCreateFileMessage(path, GetLastError()));
+    DWORD written = 0;
+    if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
+        throw AppError(InOutErrorMessage(GetLastError()));
+    if (written != bytes.size())
+        throw AppError(InOutErrorMessage(ERROR_DISK_FULL));
+}
+
+}  // namespace
+
+void ConvertPicture(const std::wstring& path, ConversionView& view)
 {
     if (!IsExistingFile(path))
         return;
-    throw AppError(L"Conversion is not built yet");
+    Image canvas = LoadPicture(path);
+    if (Settings.Text)
+        DrawCaption(canvas);
+
+    const std::wstring folder = BackgroundFolder();
+    for (int i = 0; i < kTileCount; ++i) {
+        const std::wstring name = TileNames[i];
+        view.SetStatus(L"Обработка изображения \"" + name + L"\"...");
+        view.ProcessMessages();
+        const std::wstring bmpPath = folder + name + L".bmp";
+        SaveTemporaryBmp(bmpPath, CopyTile(canvas, TileRects[i]));
+        view.SetProgress(i);
+        WriteTgaTile(bmpPath, folder + name + L".tga");
+        DeleteFileW(bmpPath.c_str());
+    }
+    view.SetProgress(0);
+    view.SetStatus(L"Готово");
 }
 
-void WriteTgaTile(const std::wstring&, const std::wstring&) {}
+void WriteTgaTile(const std::wstring& bmpPath, const std::wstring& tgaPath)
+{
+    if (!IsExistingFile(bmpPath))
+        return;
+    const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(bmpPath);
+    if (!bytes)
+        throw AppError(L"Cannot open file \"" + bmpPath + L"\". " + SystemErrorText(GetLastError()));
+    WholeImage tile(kMaxTilePixels);
+    if (!DecodeBmp(bytes->data(), bytes->size(), tile))
+        throw AppError(L"Bitmap image is not valid");
+    const stdconfig& s = Settings;
+    const std::vector<std::uint8_t> tga =
+        EncodeTgaTile(tile.image.pixels.data(), tile.image.width, tile.image.height, s.Flip, s.Colors,
+                      s.Brightness, s.Contrast);
+    if (const auto failure = WriteFileAtomically(tgaPath, tga.data(), tga.size()))
+        throw AppError(InOutErrorMessage(failure->code));
+}

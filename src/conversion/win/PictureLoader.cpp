@@ -1,0 +1,185 @@
+#include "conversion/win/PictureLoader.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "conversion/BmpCodec.h"
+#include "conversion/IconDirectory.h"
+#include "conversion/JpegDecoder.h"
+#include "conversion/PictureKind.h"
+#include "conversion/TileTable.h"
+#include "conversion/win/DibCanvas.h"
+#include "core/AppError.h"
+#include "core/win/FileIo.h"
+#include "core/win/Handles.h"
+
+namespace {
+
+FileHandle OpenPicture(const std::wstring& path)
+{
+    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file)
+        throw AppError(L"Cannot open file \"" + path + L"\". " + SystemErrorText(GetLastError()));
+    return file;
+}
+
+class FileStream final : public ByteStream {
+public:
+    explicit FileStream(HANDLE file) : file_(file) {}
+    bool Read(std::uint8_t* buffer, std::size_t size, std::size_t& got) noexcept override
+    {
+        DWORD n = 0;
+        const BOOL ok = ReadFile(file_, buffer, static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30)), &n, nullptr);
+        got = n;
+        return ok != FALSE;
+    }
+
+private:
+    HANDLE file_;
+};
+
+// A read-only view of a whole file; empty files and files too large for the
+// address space give no view.
+class MappedFile {
+public:
+    explicit MappedFile(HANDLE file)
+    {
+        LARGE_INTEGER size{};
+        if (!GetFileSizeEx(file, &size) || size.QuadPart <= 0 ||
+            static_cast<unsigned long long>(size.QuadPart) > SIZE_MAX)
+            return;
+        mapping_.reset(CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr));
+        if (mapping_)
+            view_ = static_cast<const std::uint8_t*>(MapViewOfFile(mapping_.get(), FILE_MAP_READ, 0, 0, 0));
+        if (view_)
+            size_ = static_cast<std::size_t>(size.QuadPart);
+    }
+    ~MappedFile()
+    {
+        if (view_)
+            UnmapViewOfFile(view_);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    const std::uint8_t* Data() const { return view_; }
+    std::size_t Size() const { return size_; }
+
+private:
+    KernelHandle mapping_;
+    const std::uint8_t* view_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+void LoadBitmapPicture(const std::wstring& path, Image& canvas)
+{
+    FileHandle file = OpenPicture(path);
+    MappedFile bytes(file.get());
+    NearestStretch stretch(canvas);
+    if (!DecodeBmp(bytes.Data(), bytes.Size(), stretch))
+        throw AppError(L"Bitmap image is not valid");
+}
+
+void LoadJpegPicture(const std::wstring& path, Image& canvas)
+{
+    FileHandle file = OpenPicture(path);
+    FileStream stream(file.get());
+    NearestStretch stretch(canvas);
+    if (const int code = DecodeJpeg(stream, stretch))
+        throw AppError(L"JPEG error #" + std::to_wstring(code));
+}
+
+struct DeleteEnhMetaFileFn { void operator()(HENHMETAFILE h) const { DeleteEnhMetaFile(h); } };
+using EnhMetaFile = ScopedHandle<HENHMETAFILE, DeleteEnhMetaFileFn>;
+
+// Both extensions take either kind, told apart by content: an enhanced
+// metafile, or a Windows metafile with or without the placeable header.
+EnhMetaFile ReadMetafile(const std::vector<std::uint8_t>& bytes)
+{
+    auto u32 = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        std::memcpy(&v, bytes.data() + at, 4);
+        return v;
+    };
+    auto i16 = [&](std::size_t at) {
+        std::int16_t v = 0;
+        std::memcpy(&v, bytes.data() + at, 2);
+        return static_cast<int>(v);
+    };
+    if (bytes.size() >= 88 && u32(0) == EMR_HEADER && u32(40) == ENHMETA_SIGNATURE)
+        return EnhMetaFile(SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data()));
+    constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7;
+    constexpr std::size_t kPlaceableSize = 22;
+    if (bytes.size() > kPlaceableSize && u32(0) == kPlaceableKey) {
+        const int inch = static_cast<std::uint16_t>(i16(14));
+        METAFILEPICT picture{};
+        picture.mm = MM_ANISOTROPIC;
+        if (inch > 0) {
+            picture.xExt = MulDiv(i16(10) - i16(6), 2540, inch);
+            picture.yExt = MulDiv(i16(12) - i16(8), 2540, inch);
+        }
+        return EnhMetaFile(SetWinMetaFileBits(static_cast<UINT>(bytes.size() - kPlaceableSize),
+                                              bytes.data() + kPlaceableSize, nullptr, &picture));
+    }
+    if (bytes.size() >= 18)
+        return EnhMetaFile(SetWinMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data(), nullptr, nullptr));
+    return EnhMetaFile();
+}
+
+std::vector<std::uint8_t> ReadPictureBytes(const std::wstring& path)
+{
+    FileHandle file = OpenPicture(path);
+    MappedFile view(file.get());
+    return std::vector<std::uint8_t>(view.Data(), view.Data() + view.Size());
+}
+
+void LoadMetafilePicture(const std::wstring& path, Image& canvas)
+{
+    EnhMetaFile metafile = ReadMetafile(ReadPictureBytes(path));
+    if (!metafile)
+        throw AppError(L"Metafile is not valid");
+    DibCanvas dib(canvas);
+    const RECT whole{0, 0, canvas.width, canvas.height};
+    PlayEnhMetaFile(dib.Dc(), metafile.get(), &whole);
+    dib.CopyTo(canvas);
+}
+
+void LoadIconPicture(const std::wstring& path, Image& canvas)
+{
+    std::vector<std::uint8_t> bytes = ReadPictureBytes(path);
+    IconImage first;
+    IconHandle icon;
+    if (FindFirstIconImage(bytes.data(), bytes.size(), first))
+        icon.reset(CreateIconFromResourceEx(bytes.data() + first.offset, static_cast<DWORD>(first.size), TRUE,
+                                            0x00030000, first.width, first.height, LR_DEFAULTCOLOR));
+    if (!icon)
+        throw AppError(L"Icon image is not valid");
+    DibCanvas dib(canvas);
+    DrawIconEx(dib.Dc(), 0, 0, icon.get(), first.width, first.height, 0, nullptr, DI_NORMAL);
+    dib.CopyTo(canvas);
+}
+
+}  // namespace
+
+Image LoadPicture(const std::wstring& path)
+{
+    const PictureKind kind = KindOfPicture(path);
+    if (kind == PictureKind::Unknown)
+        throw AppError(L"Unknown picture file extension (." + PictureExtension(path) + L")");
+    Image canvas(kCanvasWidth, kCanvasHeight, kWhite);
+    switch (kind) {
+    case PictureKind::Bitmap: LoadBitmapPicture(path, canvas); break;
+    case PictureKind::Jpeg: LoadJpegPicture(path, canvas); break;
+    case PictureKind::EnhancedMetafile:
+    case PictureKind::WindowsMetafile: LoadMetafilePicture(path, canvas); break;
+    case PictureKind::Icon: LoadIconPicture(path, canvas); break;
+    case PictureKind::Unknown: break;
+    }
+    return canvas;
+}
+
+std::vector<std::uint32_t> LoadPictureCanvas(const std::wstring& path)
+{
+    return LoadPicture(path).pixels;
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "conversion/Image.h"
+
+// The 800x600 composition of a picture, without the caption: the picture
+// loaded by its extension (bmp, jpg, jpeg, emf, wmf, ico) and drawn on a
+// white canvas; bitmaps and JPEG pictures stretched nearest-neighbour,
+// metafiles played into the whole canvas, icons at their own size in the
+// top-left corner.
+//
+// Pixel layout: kCanvasWidth * kCanvasHeight (800 * 600) uint32 values, rows
+// from the top down, each pixel 0x00RRGGBB, so that in memory the bytes run
+// blue, green, red, 0, as in a top-down 32-bit DIB (BITMAPINFOHEADER with
+// biHeight = -600, biBitCount = 32, BI_RGB) that can be handed straight to
+// SetDIBitsToDevice or StretchDIBits.
+//
+// Throws AppError with the text the user is shown: an unknown extension
+// ("Unknown picture file extension (.pcx)"), a file that cannot be opened, a
+// damaged picture ("Bitmap image is not valid", "JPEG error #N", ...).
+std::vector<std::uint32_t> LoadPictureCanvas(const std::wstring& path);
+
+// The same composition as an image of kCanvasWidth x kCanvasHeight.
+Image LoadPicture(const std::wstring& path);
