@@ -15,6 +15,16 @@ constexpr DWORD kSectionListBuffer = 16384;
 
 const wchar_t kConfig[] = L"Config";
 
+// The profile functions refuse to write a read-only file, but not where the
+// account may write it anyway (Wine run as root); refusing it here keeps the
+// outcome the same everywhere.
+bool IsReadOnlyFile(const std::wstring& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+           !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 }  // namespace
 
 std::wstring ConfigFilePath() { return ProgramFolder() + L"Velmora.cfg"; }
@@ -49,7 +59,8 @@ bool IniFile::ReadBool(const std::wstring& section, const std::wstring& key, boo
 
 void IniFile::WriteString(const std::wstring& section, const std::wstring& key, const std::wstring& value)
 {
-    if (!WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), path_.c_str()))
+    if (IsReadOnlyFile(path_) ||
+        !WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), path_.c_str()))
         throw AppError(L"Unable to write to " + path_);
 }
 
@@ -84,7 +95,7 @@ std::vector<std::wstring> IniFile::SectionNames() const
 
 void IniFile::EraseSection(const std::wstring& section)
 {
-    if (!WritePrivateProfileStringW(section.c_str(), nullptr, nullptr, path_.c_str()))
+    if (IsReadOnlyFile(path_) || !WritePrivateProfileStringW(section.c_str(), nullptr, nullptr, path_.c_str()))
         throw AppError(L"Unable to write to " + path_);
 }
 

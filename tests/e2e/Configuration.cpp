@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Driver.h"
+#include "UnixTools.h"
+
+namespace {
+
+const char kDefaults[] =
+    "[Config]\r\n"
+    "Flip=0\r\n"
+    "Colors=4\r\n"
+    "Text=0\r\n"
+    "Text_value=\r\n"
+    "font.color=16777215\r\n"
+    "font.name=Arial\r\n"
+    "font.size=12\r\n"
+    "font.style=0\r\n"
+    "textpos.x=15\r\n"
+    "textpos.y=15\r\n"
+    "RunParam=- console -game cstrike -w 800 -gl -noforcemaccel -noforcemparms -noforcemsbd\r\n"
+    "Brightness=50\r\n"
+    "Contrast=3\r\n"
+    "RunParamEn=1\r\n";
+
+// An interactive run that the user ends by closing the main window.
+void RunAndClose(const GameFolder& game)
+{
+    Velmora app;
+    app.Start(game);
+    HWND main = app.MainWindow();
+    ASSERT_NE(main, nullptr);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(app.WaitExit());
+}
+
+void UseFakeGame(const GameFolder& game)
+{
+    ASSERT_TRUE(CopyFileW((TestProgramFolder() + L"FakeHl.exe").c_str(), (game.Root() + L"hl.exe").c_str(), FALSE));
+}
+
+}  // namespace
+
+TEST(Configuration, FirstRunWritesTheFourteenKeysInOrder)
+{
+    GameFolder game;
+    RunAndClose(game);
+    EXPECT_EQ(ReadText(game.Config()), kDefaults);
+}
+
+TEST(Configuration, ValuesAreReadByTheirConversionAndWrittenBackNormalised)
+{
+    GameFolder game;
+    WriteText(game.Config(),
+              "[Other]\r\n"
+              "Colors=1\r\n"
+              "[Config]\r\n"
+              "Page=2\r\n"
+              "Flip=2\r\n"
+              "Colors=261\r\n"
+              "Text=yes\r\n"
+              "Text_value=\r\n"
+              "font.color=$FF\r\n"
+              "font.name=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn\r\n"
+              "font.size=-$10\r\n"
+              "font.style=17\r\n"
+              "textpos.x=0x7FFFFFFF\r\n"
+              "textpos.y=3.0\r\n"
+              "Extra=kept\r\n"
+              "RunParam=\r\n"
+              "Brightness=200\r\n"
+              "Contrast=0\r\n"
+              "RunParamEn=abc\r\n"
+              "[pr:Mine]\r\n"
+              "Colors=2\r\n");
+    RunAndClose(game);
+    EXPECT_EQ(ReadText(game.Config()),
+              "[Other]\r\n"
+              "Colors=1\r\n"
+              "[Config]\r\n"
+              "Page=2\r\n"
+              "Flip=1\r\n"
+              "Colors=5\r\n"
+              "Text=0\r\n"
+              "Text_value=\r\n"
+              "font.color=255\r\n"
+              "font.name=ABCDEFGHIJKLMNOPQRSTUVWXYZabcde\r\n"
+              "font.size=-16\r\n"
+              "font.style=17\r\n"
+              "textpos.x=2147483647\r\n"
+              "textpos.y=15\r\n"
+              "Extra=kept\r\n"
+              "RunParam=\r\n"
+              "Brightness=200\r\n"
+              "Contrast=0\r\n"
+              "RunParamEn=1\r\n"
+              "[pr:Mine]\r\n"
+              "Colors=2\r\n");
+}
+
+TEST(Configuration, MoreConversionEdgesAndMissingKeys)
+{
+    GameFolder game;
+    WriteText(game.Config(),
+              "[CONFIG]\r\n"
+              "FLIP=1\r\n"
+              "Colors=-1\r\n"
+              "Text=0x10\r\n"
+              "font.style=257\r\n"
+              "font.color=0xFFFFFFFF\r\n"
+              "font.size=2147483648\r\n"
+              "textpos.x=- 5\r\n"
+              "textpos.y=+5\r\n"
+              "Brightness=x3\r\n"
+              "Contrast=$3\r\n"
+              "RunParamEn=0\r\n");
+    RunAndClose(game);
+    EXPECT_EQ(ReadText(game.Config()),
+              "[CONFIG]\r\n"
+              "FLIP=1\r\n"
+              "Colors=255\r\n"
+              "Text=1\r\n"
+              "font.style=1\r\n"
+              "font.color=-1\r\n"
+              "font.size=12\r\n"
+              "textpos.x=15\r\n"
+              "textpos.y=5\r\n"
+              "Brightness=3\r\n"
+              "Contrast=3\r\n"
+              "RunParamEn=0\r\n"
+              "Text_value=\r\n"
+              "font.name=Arial\r\n"
+              "RunParam=- console -game cstrike -w 800 -gl -noforcemaccel -noforcemparms -noforcemsbd\r\n");
+}
+
+TEST(Configuration, UnreadableNumbersTakeTheirDefaults)
+{
+    GameFolder game;
+    WriteText(game.Config(),
+              "[Config]\r\n"
+              "Flip=true\r\n"
+              "Colors=abc\r\n"
+              "Text=\r\n"
+              "font.color=1e3\r\n"
+              "font.size=0x\r\n"
+              "font.style=-\r\n"
+              "textpos.x=99999999999\r\n"
+              "textpos.y=0x100000000\r\n"
+              "Brightness=3.0\r\n"
+              "Contrast=\r\n"
+              "RunParamEn=yes\r\n");
+    RunAndClose(game);
+    EXPECT_EQ(ReadText(game.Config()),
+              "[Config]\r\n"
+              "Flip=0\r\n"
+              "Colors=4\r\n"
+              "Text=0\r\n"
+              "font.color=16777215\r\n"
+              "font.size=12\r\n"
+              "font.style=0\r\n"
+              "textpos.x=15\r\n"
+              "textpos.y=15\r\n"
+              "Brightness=50\r\n"
+              "Contrast=3\r\n"
+              "RunParamEn=1\r\n"
+              "Text_value=\r\n"
+              "font.name=Arial\r\n"
+              "RunParam=- console -game cstrike -w 800 -gl -noforcemaccel -noforcemparms -noforcemsbd\r\n");
+}
+
+TEST(Configuration, LongCaptionIsCutToWhatOneReadHolds)
+{
+    GameFolder game;
+    std::string caption;
+    for (int i = 0; i < 3000; ++i)
+        caption += static_cast<char>('a' + i % 26);
+    WriteText(game.Config(), "[Config]\r\nText_value=" + caption + "\r\n");
+    RunAndClose(game);
+    const std::string file = ReadText(game.Config());
+    EXPECT_NE(file.find("Text_value=" + caption.substr(0, 2047) + "\r\n"), std::string::npos);
+    EXPECT_EQ(file.find(caption.substr(0, 2048)), std::string::npos);
+}
+
+// The file is in the ANSI code page (1251): what is read reaches the program
+// as the right letters and is written back as the same bytes, also into a
+// file that the save has to create anew.
+TEST(Configuration, CyrillicValuesStayInTheAnsiCodePage)
+{
+    // "Привет" and "-игра" in Windows-1251.
+    const std::string hello = "\xCF\xF0\xE8\xE2\xE5\xF2";
+    const std::string game1251 = "-\xE8\xE3\xF0\xE0";
+    for (bool fileRemovedBeforeSave : {false, true}) {
+        SCOPED_TRACE(fileRemovedBeforeSave);
+        GameFolder game;
+        UseFakeGame(game);
+        WriteText(game.Config(), "[Config]\r\nText_value=" + hello + "\r\nRunParam=" + game1251 + "\r\n");
+        Velmora app;
+        app.Start(game);
+        HWND main = app.MainWindow();
+        ASSERT_NE(main, nullptr);
+        ChooseMenuItem(main, L"Запустить CS");
+        const std::wstring record = game.Root() + L"hl-run.txt";
+        ASSERT_TRUE(WaitUntil([&] { return FileExists(record) && !ReadText(record).empty(); }));
+        EXPECT_NE(Widen(ReadText(record)).find(L" -игра\n"), std::wstring::npos) << ReadText(record);
+        if (fileRemovedBeforeSave)
+            ASSERT_TRUE(DeleteFileW(game.Config().c_str()));
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(app.WaitExit());
+        const std::string file = ReadText(game.Config());
+        EXPECT_NE(file.find("\r\nText_value=" + hello + "\r\n"), std::string::npos) << file;
+        EXPECT_NE(file.find("\r\nRunParam=" + game1251 + "\r\n"), std::string::npos) << file;
+    }
+}
+
+// A file that cannot be written is still read; the close reports the refused
+// write, leaves the file as it was, and the program ends after the report.
+TEST(Configuration, UnwritableFileIsReadButNotWritten)
+{
+    enum class Lock { ImmutableFile, ReadOnlyAttribute, ImmutableFolderWithoutFile };
+    for (Lock lock : {Lock::ImmutableFile, Lock::ReadOnlyAttribute, Lock::ImmutableFolderWithoutFile}) {
+        SCOPED_TRACE(static_cast<int>(lock));
+        GameFolder game;
+        UseFakeGame(game);
+        const std::string original = "[Config]\r\nColors=1\r\nRunParam=-game readonly\r\nRunParamEn=1\r\n";
+        if (lock != Lock::ImmutableFolderWithoutFile)
+            WriteText(game.Config(), original);
+        if (lock == Lock::ReadOnlyAttribute)
+            SetFileAttributesW(game.Config().c_str(), FILE_ATTRIBUTE_READONLY);
+        std::unique_ptr<ImmutableScope> locked;
+        if (lock == Lock::ImmutableFile)
+            locked = std::make_unique<ImmutableScope>(game.Config());
+        if (lock == Lock::ImmutableFolderWithoutFile)
+            locked = std::make_unique<ImmutableScope>(game.Root());
+
+        Velmora app;
+        app.Start(game);
+        HWND main = app.MainWindow();
+        ASSERT_NE(main, nullptr);
+        if (lock != Lock::ImmutableFolderWithoutFile) {
+            ChooseMenuItem(main, L"Запустить CS");
+            const std::wstring record = game.Root() + L"hl-run.txt";
+            ASSERT_TRUE(WaitUntil([&] { return FileExists(record) && !ReadText(record).empty(); }));
+            EXPECT_NE(Widen(ReadText(record)).find(L"-game readonly"), std::wstring::npos);
+        }
+
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        MessageBoxInfo box;
+        ASSERT_TRUE(app.WaitMessageBox(box));
+        EXPECT_EQ(box.text, L"Unable to write to " + game.Config() + L".");
+        EXPECT_EQ(box.caption, L"CS Velmora");
+        EXPECT_EQ(MessageBoxIcon(box.window), static_cast<int>(reinterpret_cast<ULONG_PTR>(IDI_ERROR)));
+        EXPECT_EQ(box.buttons.size(), 1u);
+        PressButton(box.window, IDOK);
+        EXPECT_TRUE(app.WaitExit());
+        if (lock == Lock::ImmutableFolderWithoutFile)
+            EXPECT_FALSE(FileExists(game.Config()));
+        else
+            EXPECT_EQ(ReadText(game.Config()), original);
+        SetFileAttributesW(game.Config().c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}

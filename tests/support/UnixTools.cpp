@@ -1,0 +1,135 @@
+#include "UnixTools.h"
+
+#include <windows.h>
+
+#include <stdexcept>
+
+#include "Driver.h"
+
+namespace {
+
+// Wine's exports for path mapping; absent on Windows.
+using UnixNameFunction = char*(CDECL*)(const wchar_t*);
+
+// Quoting for the command line Wine splits into the Linux argv by the
+// Windows rules (Linux paths hold no backslashes before a quote).
+std::wstring Quote(const std::string& word)
+{
+    std::wstring out = L"\"";
+    for (wchar_t c : Widen(word)) {
+        if (c == L'"')
+            out += L'\\';
+        out += c;
+    }
+    return out + L"\"";
+}
+
+bool IsFolder(const std::wstring& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool Writable(const std::wstring& path)
+{
+    if (IsFolder(path)) {
+        std::wstring probe = path;
+        if (probe.back() != L'\\')
+            probe += L'\\';
+        probe += L"~immutable-probe.tmp";
+        HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        CloseHandle(file);
+        return true;
+    }
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(file);
+    return true;
+}
+
+// Starts a Linux program without waiting: Wine hands back a process handle
+// that cannot be waited on.
+void RunUnixProgram(const std::string& program, const std::initializer_list<std::string>& arguments)
+{
+    // Wine starts an ELF program given by its DOS path (Z: is the Linux root).
+    std::wstring image = L"Z:" + Widen(program);
+    for (auto& c : image)
+        if (c == L'/')
+            c = L'\\';
+    std::wstring line = Quote(program);
+    for (const std::string& argument : arguments)
+        line += L" " + Quote(argument);
+    STARTUPINFOW startup{sizeof(startup)};
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(image.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
+        throw std::runtime_error("cannot start " + program);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
+}  // namespace
+
+std::string UnixPath(const std::wstring& windowsPath)
+{
+    auto toUnix = reinterpret_cast<UnixNameFunction>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!toUnix)
+        throw std::runtime_error("not running under Wine");
+    char* name = toUnix(windowsPath.c_str());
+    if (!name)
+        throw std::runtime_error("no Linux path for " + Narrow(windowsPath));
+    std::string result = name;
+    HeapFree(GetProcessHeap(), 0, name);
+    return result;
+}
+
+std::string ShellQuote(const std::string& word)
+{
+    std::string out = "'";
+    for (char c : word) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+void RunUnixShell(const std::string& script)
+{
+    wchar_t folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    wchar_t marker[MAX_PATH];
+    if (!GetTempFileNameW(folder, L"ux", 0, marker))
+        throw std::runtime_error("cannot make a marker file name");
+    DeleteFileW(marker);
+    // The Windows PATH is no use to the shell.
+    RunUnixProgram("/bin/sh", {"-c", "PATH=/usr/sbin:/usr/bin:/sbin:/bin; export PATH; (" + script + "); : > " +
+                                         ShellQuote(UnixPath(marker))});
+    const bool finished = WaitUntil([&] { return FileExists(marker); }, std::chrono::seconds(30));
+    DeleteFileW(marker);
+    if (!finished)
+        throw std::runtime_error("the shell command did not finish: " + script);
+}
+
+void MakeImmutable(const std::wstring& path, bool immutable)
+{
+    RunUnixShell(std::string("chattr ") + (immutable ? "+i " : "-i ") + ShellQuote(UnixPath(path)));
+    if (Writable(path) == immutable)
+        throw std::runtime_error("chattr " + std::string(immutable ? "+i " : "-i ") + Narrow(path) +
+                                 " did not take effect");
+}
+
+ImmutableScope::~ImmutableScope()
+{
+    try {
+        MakeImmutable(path_, false);
+    } catch (const std::exception&) {
+    }
+}
