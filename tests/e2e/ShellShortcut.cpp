@@ -184,6 +184,29 @@ TEST_F(ShellShortcut, DesktopValueOfAnotherTypeIsReported)
     }
 }
 
+TEST_F(ShellShortcut, MissingShellLinkObjectIsReported)
+{
+    const std::wstring server = L"CLSID\\{00021401-0000-0000-C000-000000000046}\\InprocServer32";
+    RegistryGuard classes;
+    classes.Keep(HKEY_CLASSES_ROOT, server);
+    RegWriteString(HKEY_CLASSES_ROOT, server, L"", L"C:\\nowhere\\missing.dll");
+
+    GameFolder game;
+    const std::wstring desktop = UseDesktop(game);
+    Velmora app;
+    app.Start(game, L"/placeshortcut");
+    MessageBoxInfo box;
+    ASSERT_TRUE(app.WaitMessageBox(box));
+    EXPECT_EQ(box.text, L"Cannot create the shell link object.");
+    EXPECT_EQ(MessageBoxIcon(box.window), static_cast<int>(reinterpret_cast<ULONG_PTR>(IDI_ERROR)));
+    PressButton(box.window, IDOK);
+    HWND main = app.MainWindow();
+    ASSERT_NE(main, nullptr);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(app.WaitExit());
+    EXPECT_FALSE(FileExists(desktop + L"\\CS Velmora.lnk"));
+}
+
 TEST_F(ShellShortcut, MissingDesktopFolderFailsSilently)
 {
     GameFolder game;
