@@ -101,6 +101,8 @@ void TForm1::Create()
     Form1 = this;
     CreateWindowExW(0, kClassName, L"", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
                     CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr, BuildMenu(), wc.hInstance, this);
+    SendMessageW(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(wc.hIcon));
+    SendMessageW(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(wc.hIconSm));
     static HACCEL accelerators = CreateAcceleratorTableW(kShortcuts, ARRAYSIZE(kShortcuts));
     SetMainAccelerators(handle_, accelerators);
     PlaceCentred(handle_, 400, 59);

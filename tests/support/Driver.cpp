@@ -349,45 +349,90 @@ int MessageBoxIcon(HWND dialog)
 
 namespace {
 
-bool SearchMenu(HMENU menu, const std::wstring& caption, MenuItem& out)
+struct ProbedItem {
+    int depth;
+    UINT id;
+    UINT state;
+    std::wstring caption;
+};
+
+std::vector<ProbedItem> ProbeMenu(HWND window)
 {
-    int count = GetMenuItemCount(menu);
-    for (int i = 0; i < count; ++i) {
-        wchar_t buffer[256] = {};
-        MENUITEMINFOW mii{sizeof(mii)};
-        mii.fMask = MIIM_STRING | MIIM_ID | MIIM_STATE | MIIM_SUBMENU | MIIM_FTYPE;
-        mii.dwTypeData = buffer;
-        mii.cch = 255;
-        GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &mii);
-        std::wstring text = buffer;
-        std::wstring shortcut;
-        if (auto tab = text.find(L'\t'); tab != std::wstring::npos) {
-            shortcut = text.substr(tab + 1);
-            text.resize(tab);
-        }
-        std::wstring plain;
-        for (wchar_t c : text)
-            if (c != L'&')
-                plain += c;
-        if (!mii.hSubMenu && plain == caption) {
-            out.found = true;
-            out.id = mii.wID;
-            out.enabled = !(mii.fState & (MFS_DISABLED | MFS_GRAYED));
-            out.shortcut = shortcut;
-            return true;
-        }
-        if (mii.hSubMenu && SearchMenu(mii.hSubMenu, caption, out))
-            return true;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    const std::wstring dll = TestProgramFolder() + L"MenuProbe.dll";
+    const std::wstring result = dll + L"." + std::to_wstring(pid) + L".txt";
+    DeleteFileW(result.c_str());
+    HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, pid);
+    if (!process)
+        throw std::runtime_error("cannot open the process to read its menu");
+    const std::size_t bytes = (dll.size() + 1) * sizeof(wchar_t);
+    void* remote = VirtualAllocEx(process, nullptr, bytes, MEM_COMMIT, PAGE_READWRITE);
+    WriteProcessMemory(process, remote, dll.c_str(), bytes, nullptr);
+    auto loadLibrary = reinterpret_cast<LPTHREAD_START_ROUTINE>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "LoadLibraryW")));
+    HANDLE thread = CreateRemoteThread(process, nullptr, 0, loadLibrary, remote, 0, nullptr);
+    if (thread) {
+        WaitForSingleObject(thread, 10000);
+        CloseHandle(thread);
     }
-    return false;
+    bool done = WaitUntil([&] { return FileExists(result); }, std::chrono::seconds(10));
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    if (!done)
+        throw std::runtime_error("the menu probe did not answer");
+    std::wstring text = Widen(ReadText(result));
+    DeleteFileW(result.c_str());
+    std::vector<ProbedItem> items;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find(L'\n', pos);
+        std::wstring line = text.substr(pos, end - pos);
+        pos = end == std::wstring::npos ? text.size() : end + 1;
+        std::size_t t1 = line.find(L'\t'), t2 = line.find(L'\t', t1 + 1), t3 = line.find(L'\t', t2 + 1);
+        if (t3 == std::wstring::npos)
+            continue;
+        items.push_back({std::stoi(line.substr(0, t1)), static_cast<UINT>(std::stoul(line.substr(t1 + 1, t2 - t1 - 1))),
+                         static_cast<UINT>(std::stoul(line.substr(t2 + 1, t3 - t2 - 1))), line.substr(t3 + 1)});
+    }
+    return items;
 }
 
 }  // namespace
 
+std::vector<MenuEntry> ReadMenu(HWND window)
+{
+    std::vector<MenuEntry> entries;
+    for (const ProbedItem& item : ProbeMenu(window)) {
+        MenuEntry e;
+        e.depth = item.depth;
+        e.id = item.id;
+        e.enabled = !(item.state & (MFS_DISABLED | MFS_GRAYED));
+        std::wstring text = item.caption;
+        if (auto tab = text.find(L'\t'); tab != std::wstring::npos) {
+            e.shortcut = text.substr(tab + 1);
+            text.resize(tab);
+        }
+        for (wchar_t c : text)
+            if (c != L'&')
+                e.caption += c;
+        entries.push_back(e);
+    }
+    return entries;
+}
+
 MenuItem FindMenuItem(HWND window, const std::wstring& caption)
 {
     MenuItem item;
-    SearchMenu(GetMenu(window), caption, item);
+    // Later items win for repeated captions ("Помощь" is a menu and an item):
+    // a command item is what callers look for.
+    for (const MenuEntry& e : ReadMenu(window))
+        if (e.caption == caption && e.depth > 0) {
+            item.found = true;
+            item.id = e.id;
+            item.enabled = e.enabled;
+            item.shortcut = e.shortcut;
+        }
     return item;
 }
 
@@ -396,7 +441,8 @@ void ChooseMenuItem(HWND window, const std::wstring& caption)
     MenuItem item = FindMenuItem(window, caption);
     if (!item.found)
         throw std::runtime_error("no menu item " + Narrow(caption));
-    PostMessageW(window, WM_COMMAND, MAKEWPARAM(item.id, 0), 0);
+    if (item.enabled)
+        PostMessageW(window, WM_COMMAND, MAKEWPARAM(item.id, 0), 0);
 }
 
 std::wstring WindowText(HWND window)

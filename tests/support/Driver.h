@@ -87,7 +87,16 @@ struct MenuItem {
     std::wstring shortcut;    // the text after the tab
 };
 MenuItem FindMenuItem(HWND window, const std::wstring& caption);
-// Chooses a menu item as the user does; asynchronous (posted).
+// The whole menu bar in order; depth 0 are the menus of the bar, separators read "-".
+struct MenuEntry {
+    int depth = 0;
+    UINT id = 0;
+    bool enabled = false;
+    std::wstring caption;
+    std::wstring shortcut;
+};
+std::vector<MenuEntry> ReadMenu(HWND window);
+// Chooses a menu item as the user does (a greyed item does nothing); asynchronous.
 void ChooseMenuItem(HWND window, const std::wstring& caption);
 
 std::wstring WindowText(HWND window);

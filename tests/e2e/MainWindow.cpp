@@ -1,0 +1,268 @@
+#include "Driver.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <set>
+
+
+namespace {
+
+const int kInformation = static_cast<int>(reinterpret_cast<ULONG_PTR>(IDI_INFORMATION));
+
+// Presses a key chord in the foreground window, as the user's keyboard does.
+void PressKeys(HWND window, std::initializer_list<WORD> keys)
+{
+    SetForegroundWindow(window);
+    WaitUntil([&] { return GetForegroundWindow() == window; }, std::chrono::seconds(3));
+    std::vector<INPUT> inputs;
+    for (WORD key : keys) {
+        INPUT in{};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = key;
+        inputs.push_back(in);
+    }
+    for (auto it = keys.end(); it != keys.begin();) {
+        INPUT in{};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = *--it;
+        in.ki.dwFlags = KEYEVENTF_KEYUP;
+        inputs.push_back(in);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+RECT ClientRectIn(HWND child, HWND parent)
+{
+    RECT r;
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+struct Launch {
+    std::string config;
+    std::wstring expectedTail;
+};
+
+}  // namespace
+
+TEST(MainWindow, LooksAsDefined)
+{
+    GameFolder game;
+    Velmora app;
+    app.Start(game);
+    HWND main = app.MainWindow();
+    ASSERT_NE(main, nullptr);
+
+    EXPECT_EQ(WindowText(main), L"CS Velmora");
+    RECT client;
+    GetClientRect(main, &client);
+    EXPECT_EQ(client.right, 400);
+    EXPECT_EQ(client.bottom, 59);
+    LONG style = GetWindowLongW(main, GWL_STYLE);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_THICKFRAME);
+
+    // Centred on the work area.
+    RECT window, work;
+    GetWindowRect(main, &window);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_NEAR((window.left + window.right) / 2, (work.left + work.right) / 2, 1);
+    EXPECT_NEAR((window.top + window.bottom) / 2, (work.top + work.bottom) / 2, 1);
+
+    HWND label = FindChild(main, L"Static");
+    HWND bar = FindChild(main, PROGRESS_CLASSW);
+    ASSERT_TRUE(label && bar);
+    RECT l = ClientRectIn(label, main), b = ClientRectIn(bar, main);
+    EXPECT_EQ(l.left, 9);
+    EXPECT_EQ(l.top, 12);
+    EXPECT_EQ(b.left, 9);
+    EXPECT_EQ(b.top, 33);
+    EXPECT_EQ(b.right - b.left, 382);
+    EXPECT_EQ(b.bottom - b.top, 17);
+    EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, FALSE, 0), 11);
+    EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, TRUE, 0), 0);
+    EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 0);
+
+
+    struct Item {
+        const wchar_t* caption;
+        const wchar_t* shortcut;
+        bool enabled;
+    };
+    const Item items[] = {
+        {L"Выбрать картинку", L"Ctrl+O", true}, {L"Восстановить картинку", L"", false},
+        {L"Запустить CS", L"Ctrl+R", true},     {L"Выход", L"Ctrl+W", true},
+        {L"Настройки", L"Ctrl+P", true},        {L"Помощь", L"F1", true},
+        {L"О программе", L"", true},
+    };
+    for (const Item& item : items) {
+        MenuItem found = FindMenuItem(main, item.caption);
+        ASSERT_TRUE(found.found) << Narrow(item.caption);
+        EXPECT_EQ(found.shortcut, item.shortcut) << Narrow(item.caption);
+        EXPECT_EQ(found.enabled, item.enabled) << Narrow(item.caption);
+    }
+    // The bar's layout: menus, items and separators in order.
+    std::wstring layout;
+    for (const MenuEntry& e : ReadMenu(main))
+        layout += std::wstring(static_cast<std::size_t>(e.depth), L' ') + e.caption + L"|";
+    EXPECT_EQ(Narrow(layout), "Файл| Выбрать картинку| Восстановить картинку| -| Запустить CS| -| Выход|"
+                              "Сервис| Настройки|Помощь| Помощь| -| О программе|");
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(app.WaitExit());
+}
+
+TEST(MainWindow, CarriesItsIconIn16And32PixelsAt256ColoursAnd24Bits)
+{
+    HMODULE exe = LoadLibraryExW((TestProgramFolder() + L"Velmora.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(exe, nullptr);
+    HRSRC group = FindResourceW(exe, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
+    ASSERT_NE(group, nullptr);
+    const auto* dir = static_cast<const BYTE*>(LockResource(LoadResource(exe, group)));
+    const WORD count = *reinterpret_cast<const WORD*>(dir + 4);
+    std::set<std::pair<int, int>> formats;
+    for (WORD i = 0; i < count; ++i) {
+        const BYTE* entry = dir + 6 + 14 * i;  // width, height, colours, reserved, planes, bit count...
+        formats.insert({entry[0], *reinterpret_cast<const WORD*>(entry + 6)});
+    }
+    EXPECT_EQ(formats, (std::set<std::pair<int, int>>{{16, 8}, {16, 24}, {32, 8}, {32, 24}}));
+    FreeLibrary(exe);
+}
+
+TEST(MainWindow, RestoreIsEnabledOnlyByAPackageFile)
+{
+    for (int kind = 0; kind < 3; ++kind) {
+        GameFolder game;
+        if (kind == 1)
+            WriteText(game.Root() + L"cs16img.ipk", "x");
+        if (kind == 2)
+            CreateDirectoryW((game.Root() + L"cs16img.ipk").c_str(), nullptr);
+        Velmora app;
+        app.Start(game);
+        HWND main = app.MainWindow();
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(FindMenuItem(main, L"Восстановить картинку").enabled, kind == 1) << kind;
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(app.WaitExit());
+    }
+}
+
+TEST(MainWindow, HelpAndAboutBoxes)
+{
+    GameFolder game;
+    Velmora app;
+    app.Start(game);
+    HWND main = app.MainWindow();
+    ASSERT_NE(main, nullptr);
+
+    PressKeys(main, {VK_F1});
+    MessageBoxInfo help;
+    ASSERT_TRUE(app.WaitMessageBox(help));
+    EXPECT_EQ(help.caption, L"Помощь");
+    EXPECT_EQ(help.owner, main);
+    EXPECT_EQ(help.text,
+              L"Чтобы сменить фоновую картинку CS 1.6,\rщёлкните пункт меню Файл-Выбрать картинку\r"
+              L"или нажмите Ctrl+O.\r\rЧтобы восстановить исходную картинку,\r"
+              L"щелкните пункт меню Файл-Восстановить картинку.\r\r"
+              L"Для наилучшего качества изображения используйте\rкартинки с расширением 800\x0445" L"600.");
+    EXPECT_EQ(MessageBoxIcon(help.window), kInformation);
+    EXPECT_EQ(help.buttons.size(), 1u);
+    PressButton(help.window, IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(help.window); }));
+
+    ChooseMenuItem(main, L"О программе");
+    MessageBoxInfo about;
+    ASSERT_TRUE(app.WaitMessageBox(about));
+    EXPECT_EQ(about.caption, L"О программе");
+    EXPECT_EQ(about.owner, main);
+    EXPECT_EQ(MessageBoxIcon(about.window), kInformation);
+    std::size_t lines = 1;
+    for (wchar_t c : about.text)
+        lines += c == L'\r';
+    EXPECT_EQ(lines, 4u);
+    EXPECT_EQ(about.text.rfind(L"CS Velmora", 0), 0u);
+    PressButton(about.window, IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(about.window); }));
+
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(app.WaitExit());
+}
+
+TEST(MainWindow, StartsTheGameWithItsLaunchParameters)
+{
+    const Launch cases[] = {
+        {"", L" - console -game cstrike -w 800 -gl -noforcemaccel -noforcemparms -noforcemsbd"},
+        {"[Config]\r\nRunParamEn=0\r\nRunParam=-game x\r\n", L""},
+        {"[Config]\r\nRunParamEn=1\r\nRunParam=\r\n", L" "},
+        {"[Config]\r\nRunParam=+connect 1.2.3.4 %PATH% \"q\"\r\n", L" +connect 1.2.3.4 %PATH% \"q\""},
+    };
+    for (const Launch& c : cases) {
+        GameFolder game;
+        // A game folder whose path has blanks in it, and a stand-in game.
+        const std::wstring folder = game.Root() + L"Counter Strike 1.6\\";
+        CreateDirectoryW(folder.c_str(), nullptr);
+        ASSERT_TRUE(CopyFileW((TestProgramFolder() + L"FakeHl.exe").c_str(), (folder + L"hl.exe").c_str(), FALSE));
+        ASSERT_TRUE(CopyFileW(game.Exe().c_str(), (folder + L"Velmora.exe").c_str(), FALSE));
+        if (!c.config.empty())
+            WriteText(folder + L"Velmora.cfg", c.config);
+        Velmora app;
+        app.Start(folder + L"Velmora.exe", L"", game.Root());
+        HWND main = app.MainWindow();
+        ASSERT_NE(main, nullptr);
+        PressKeys(main, {VK_CONTROL, 'R'});
+        const std::wstring record = folder + L"hl-run.txt";
+        ASSERT_TRUE(WaitUntil([&] { return FileExists(record) && !ReadText(record).empty(); }));
+        std::wstring text = Widen(ReadText(record));
+        auto newline = text.find(L'\n');
+        EXPECT_EQ(text.substr(0, newline), L"\"" + folder + L"hl.exe\"" + c.expectedTail);
+        std::wstring workDir = text.substr(newline + 1);
+        workDir.erase(workDir.find_last_not_of(L"\n\\") + 1);
+        EXPECT_EQ(workDir + L"\\", folder);
+        EXPECT_FALSE(app.HasMessageBox());
+        EXPECT_TRUE(IsWindow(main));
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(app.WaitExit());
+    }
+}
+
+TEST(MainWindow, EveryWayOfClosingSavesTheSettings)
+{
+    enum Way { CloseBox, ExitItem, CtrlW, AltF4, SystemMenu };
+    for (Way way : {CloseBox, ExitItem, CtrlW, AltF4, SystemMenu}) {
+        GameFolder game;
+        Velmora app;
+        app.Start(game);
+        HWND main = app.MainWindow();
+        ASSERT_NE(main, nullptr);
+        switch (way) {
+        case CloseBox: PostMessageW(main, WM_CLOSE, 0, 0); break;
+        case ExitItem: ChooseMenuItem(main, L"Выход"); break;
+        case CtrlW: PressKeys(main, {VK_CONTROL, 'W'}); break;
+        case AltF4: PressKeys(main, {VK_MENU, VK_F4}); break;
+        case SystemMenu: PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+        }
+        EXPECT_TRUE(app.WaitExit()) << way;
+        EXPECT_TRUE(FileExists(game.Config())) << way;
+    }
+}
+
+TEST(MainWindow, SettingsAreShownModally)
+{
+    GameFolder game;
+    Velmora app;
+    app.Start(game);
+    HWND main = app.MainWindow();
+    ASSERT_NE(main, nullptr);
+    PressKeys(main, {VK_CONTROL, 'P'});
+    HWND settings = app.WaitWindow(L"TForm2");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(WindowText(settings), L"Настройки");
+    EXPECT_FALSE(IsWindowEnabled(main));
+    PostMessageW(settings, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(settings) && IsWindowEnabled(main); }));
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(app.WaitExit());
+}
