@@ -1,7 +1,6 @@
 #include "ui/Form1.h"
 
 #include <commctrl.h>
-#include <commdlg.h>
 
 #include "conversion/win/ConvertPicture.h"
 #include "core/CommandLine.h"
@@ -13,6 +12,7 @@
 #include "shell/win/Shortcut.h"
 #include "ui/Application.h"
 #include "ui/Form2.h"
+#include "ui/OpenPictureDialog.h"
 
 TForm1* Form1 = nullptr;
 
@@ -256,20 +256,8 @@ void TForm1::FormClose() { SaveSettings(); }
 
 void TForm1::N2Click()
 {
-    static std::wstring lastChosen;
-    std::wstring file(32768, L'\0');
-    lastChosen.copy(file.data(), std::min<std::size_t>(lastChosen.size(), file.size() - 1));
-    OPENFILENAMEW ofn{sizeof(ofn)};
-    ofn.hwndOwner = handle_;
-    ofn.lpstrFilter = L"Рисунки\0*.bmp;*.jpg;*.pcx\0";
-    ofn.lpstrFile = file.data();
-    ofn.nMaxFile = static_cast<DWORD>(file.size());
-    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
-    if (!GetOpenFileNameW(&ofn))
-        return;
-    file.resize(wcslen(file.c_str()));
-    lastChosen = file;
-    ConvertPicture(file, *this);
+    if (std::optional<std::wstring> picture = ChoosePicture(handle_))
+        ConvertPicture(*picture, *this);
 }
 
 void TForm1::CS1Click() { LaunchGame(); }

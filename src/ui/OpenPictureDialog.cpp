@@ -1,0 +1,155 @@
+#include "ui/OpenPictureDialog.h"
+
+#include <commdlg.h>
+#include <dlgs.h>
+
+#include <vector>
+
+#include "conversion/TileTable.h"
+#include "conversion/win/PictureLoader.h"
+#include "core/win/Handles.h"
+#include "core/win/Paths.h"
+
+namespace {
+
+std::wstring lastChosen;
+
+// The preview: the picture as the conversion composes it, 800x600, shrunk
+// into the pane with its 4:3 shape kept.
+struct Preview {
+    GdiObject bitmap;
+    std::wstring shownPath;
+};
+
+std::wstring SelectedPath(HWND hook)
+{
+    wchar_t path[MAX_PATH * 4] = {};
+    LRESULT n = SendMessageW(GetParent(hook), CDM_GETFILEPATH, ARRAYSIZE(path), reinterpret_cast<LPARAM>(path));
+    return n > 0 ? std::wstring(path) : std::wstring();
+}
+
+void UpdatePreview(HWND hook, Preview& preview)
+{
+    const std::wstring path = SelectedPath(hook);
+    if (path == preview.shownPath)
+        return;
+    preview.shownPath = path;
+    preview.bitmap.reset();
+    if (IsExistingFile(path)) {
+        try {
+            std::vector<std::uint32_t> pixels = LoadPictureCanvas(path);
+            BITMAPINFO info{};
+            info.bmiHeader.biSize = sizeof(info.bmiHeader);
+            info.bmiHeader.biWidth = kCanvasWidth;
+            info.bmiHeader.biHeight = -kCanvasHeight;
+            info.bmiHeader.biPlanes = 1;
+            info.bmiHeader.biBitCount = 32;
+            HDC screen = GetDC(hook);
+            preview.bitmap.reset(CreateDIBitmap(screen, &info.bmiHeader, CBM_INIT, pixels.data(), &info,
+                                                DIB_RGB_COLORS));
+            ReleaseDC(hook, screen);
+        } catch (...) {
+            // A picture the loaders cannot read simply has no preview.
+        }
+    }
+    InvalidateRect(GetDlgItem(hook, IDC_PICTUREPREVIEW), nullptr, TRUE);
+}
+
+void DrawPreview(const DRAWITEMSTRUCT& item, const Preview& preview)
+{
+    const RECT& r = item.rcItem;
+    FillRect(item.hDC, &r, GetSysColorBrush(COLOR_BTNFACE));
+    int width = r.right - r.left, height = r.bottom - r.top;
+    if (width * 3 > height * 4)
+        width = height * 4 / 3;
+    else
+        height = width * 3 / 4;
+    RECT frame{r.left + (r.right - r.left - width) / 2, r.top + (r.bottom - r.top - height) / 2, 0, 0};
+    frame.right = frame.left + width;
+    frame.bottom = frame.top + height;
+    if (preview.bitmap) {
+        MemoryDc source(CreateCompatibleDC(item.hDC));
+        SelectObjectScope select(source.get(), preview.bitmap.get());
+        SetStretchBltMode(item.hDC, HALFTONE);
+        SetBrushOrgEx(item.hDC, 0, 0, nullptr);
+        StretchBlt(item.hDC, frame.left, frame.top, width, height, source.get(), 0, 0, kCanvasWidth, kCanvasHeight,
+                   SRCCOPY);
+    } else {
+        FillRect(item.hDC, &frame, GetSysColorBrush(COLOR_WINDOW));
+    }
+    FrameRect(item.hDC, &frame, GetSysColorBrush(COLOR_BTNSHADOW));
+}
+
+// Keeps the pane at the right edge and as tall as the file list area when the
+// dialog is resized.
+void PlacePreview(HWND hook)
+{
+    HWND pane = GetDlgItem(hook, IDC_PICTUREPREVIEW);
+    RECT client, placeholder;
+    GetClientRect(hook, &client);
+    GetWindowRect(GetDlgItem(hook, stc32), &placeholder);
+    MapWindowPoints(nullptr, hook, reinterpret_cast<POINT*>(&placeholder), 2);
+    RECT pane_rect;
+    GetWindowRect(pane, &pane_rect);
+    MapWindowPoints(nullptr, hook, reinterpret_cast<POINT*>(&pane_rect), 2);
+    const int width = pane_rect.right - pane_rect.left;
+    const int margin = MulDiv(8, HIWORD(GetDialogBaseUnits()), 8);
+    const int left = client.right - width - margin;
+    const int height = std::max<int>(width * 3 / 4, placeholder.bottom - pane_rect.top - margin);
+    SetWindowPos(pane, nullptr, left, pane_rect.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+UINT_PTR CALLBACK PreviewHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
+{
+    auto* preview = reinterpret_cast<Preview*>(GetWindowLongPtrW(hook, GWLP_USERDATA));
+    switch (message) {
+    case WM_INITDIALOG:
+        SetWindowLongPtrW(hook, GWLP_USERDATA, static_cast<LONG_PTR>(reinterpret_cast<OPENFILENAMEW*>(lParam)->lCustData));
+        return TRUE;
+    case WM_NOTIFY: {
+        const auto* notify = reinterpret_cast<const OFNOTIFYW*>(lParam);
+        if (preview && (notify->hdr.code == CDN_SELCHANGE || notify->hdr.code == CDN_FOLDERCHANGE ||
+                        notify->hdr.code == CDN_INITDONE))
+            UpdatePreview(hook, *preview);
+        if (notify->hdr.code == CDN_INITDONE)
+            PlacePreview(hook);
+        return 0;
+    }
+    case WM_SIZE:
+        PlacePreview(hook);
+        InvalidateRect(GetDlgItem(hook, IDC_PICTUREPREVIEW), nullptr, TRUE);
+        return 0;
+    case WM_DRAWITEM:
+        if (preview && reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->CtlID == IDC_PICTUREPREVIEW) {
+            DrawPreview(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), *preview);
+            return TRUE;
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
+std::optional<std::wstring> ChoosePicture(HWND owner)
+{
+    std::vector<wchar_t> file(32768, L'\0');
+    lastChosen.copy(file.data(), std::min(lastChosen.size(), file.size() - 1));
+    Preview preview;
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.hwndOwner = owner;
+    ofn.hInstance = GetModuleHandleW(nullptr);
+    ofn.lpstrFilter = L"Рисунки\0*.bmp;*.jpg;*.pcx\0";
+    ofn.lpstrFile = file.data();
+    ofn.nMaxFile = static_cast<DWORD>(file.size());
+    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
+    ofn.lpTemplateName = MAKEINTRESOURCEW(IDD_OPENPICTURE);
+    ofn.lpfnHook = PreviewHook;
+    ofn.lCustData = reinterpret_cast<LPARAM>(&preview);
+    if (!GetOpenFileNameW(&ofn))
+        return std::nullopt;
+    lastChosen = file.data();
+    return lastChosen;
+}
