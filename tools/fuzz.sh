@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Builds every libFuzzer target in tests/fuzz natively with clang, the address
+# and undefined-behaviour sanitizers, and runs each for FUZZ_SECONDS seconds
+# (default 20). Exits non-zero when any target crashes, leaks, trips a
+# sanitizer or fails to build.
+#
+# A target picks its largest input with a line "// fuzz: -max_len=N" in its
+# source (default 4096). Seeds in tests/fuzz/corpus/<target>/ are read if
+# present; what a run finds is kept in <build>/fuzz/corpus/<target>/, and a
+# crashing input is saved in <build>/fuzz/artifacts/.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+b=${1:-build}
+mkdir -p "$b"
+b=$(cd "$b" && pwd)
+out="$b/fuzz"
+seconds=${FUZZ_SECONDS:-20}
+deps=${DEPS:-$root/build/deps}
+case "$deps" in /*) ;; *) deps="$root/$deps" ;; esac
+
+shopt -s nullglob
+sources=("$root"/tests/fuzz/*.cpp)
+if [ ${#sources[@]} -eq 0 ]; then
+  echo "fuzz: no targets in tests/fuzz"
+  exit 0
+fi
+targets=()
+for src in "${sources[@]}"; do
+  targets+=("$(basename "$src" .cpp)")
+done
+
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -g -O1"
+cmake -S "$root" -B "$out" -G Ninja -Wno-dev \
+  -DVELMORA_DEPS="$deps" -DVELMORA_FUZZ=ON -DBUILD_TESTING=ON \
+  -DCMAKE_BUILD_TYPE= \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
+cmake --build "$out" --target "${targets[@]}"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+failed=()
+for name in "${targets[@]}"; do
+  src="$root/tests/fuzz/$name.cpp"
+  max_len=$(sed -n 's|^// fuzz: -max_len=\([0-9][0-9]*\).*|\1|p' "$src" | head -n1)
+  max_len=${max_len:-4096}
+  corpus="$out/corpus/$name"
+  mkdir -p "$corpus" "$out/artifacts"
+  dirs=("$corpus")
+  [ -d "$root/tests/fuzz/corpus/$name" ] && dirs+=("$root/tests/fuzz/corpus/$name")
+  log="$out/$name.log"
+  echo "fuzz: $name for ${seconds}s, inputs up to $max_len bytes"
+  if "$out/tests/$name" -max_total_time="$seconds" -max_len="$max_len" -timeout=30 -rss_limit_mb=2048 \
+      -artifact_prefix="$out/artifacts/$name-" "${dirs[@]}" >"$log" 2>&1; then
+    grep -E '^(#[0-9]+[[:space:]]+DONE|Done )' "$log" | tail -n1 || true
+  else
+    echo "fuzz: $name FAILED (log: $log)"
+    tail -n 40 "$log"
+    failed+=("$name")
+  fi
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz: failed: ${failed[*]}"
+  exit 1
+fi
+echo "fuzz: all ${#targets[@]} targets ran clean"
