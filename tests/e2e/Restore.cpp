@@ -1,0 +1,478 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <functional>
+#include <optional>
+#include <set>
+
+#include "Driver.h"
+#include "UnixTools.h"
+#include "conversion/StockPackageWriter.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+const wchar_t kRestore[] = L"Восстановить картинку";
+const wchar_t kNotFound[] = L"Не найден файл \"cs16img.ipk\".";
+
+std::wstring Package(const GameFolder& game) { return game.Root() + L"cs16img.ipk"; }
+std::wstring Fixture(const wchar_t* name) { return TestProgramFolder() + L"fixtures\\" + name; }
+
+// Stand-ins for the game's stock tiles: any bytes do, the restore copies them.
+Bytes StockTile(int index)
+{
+    Bytes bytes(1000 + 131 * index);
+    for (std::size_t k = 0; k < bytes.size(); ++k)
+        bytes[k] = static_cast<std::uint8_t>((k * (index + 3)) ^ (k >> 5));
+    return bytes;
+}
+
+std::vector<Bytes> StockTiles()
+{
+    std::vector<Bytes> tiles;
+    for (int i = 0; i < 12; ++i)
+        tiles.push_back(StockTile(i));
+    return tiles;
+}
+
+Bytes OldTile(int index)
+{
+    std::string text = "old tile " + std::to_string(index);
+    return Bytes(text.begin(), text.end());
+}
+
+void WriteOldTiles(const GameFolder& game)
+{
+    for (int i = 0; i < 12; ++i) {
+        SetFileAttributesW(game.Tile(i).c_str(), FILE_ATTRIBUTE_NORMAL);
+        WriteBytes(game.Tile(i), OldTile(i));
+    }
+}
+
+std::vector<Bytes> ReadTiles(const GameFolder& game)
+{
+    std::vector<Bytes> tiles;
+    for (int i = 0; i < 12; ++i)
+        tiles.push_back(FileExists(game.Tile(i)) ? ReadBytes(game.Tile(i)) : Bytes());
+    return tiles;
+}
+
+std::set<std::wstring> FilesIn(const std::wstring& folder)
+{
+    std::set<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.insert(data.cFileName);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return names;
+}
+
+int RunTool(const std::wstring& arguments)
+{
+    const std::wstring exe = TestProgramFolder() + L"MakeStockPackage.exe";
+    std::wstring line = L"\"" + exe + L"\" " + arguments;
+    STARTUPINFOW startup{sizeof(startup)};
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+        return -1;
+    WaitForSingleObject(info.hProcess, 60000);
+    DWORD code = 0;
+    GetExitCodeProcess(info.hProcess, &code);
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    return static_cast<int>(code);
+}
+
+// Waits until a box has gone and the program is back in a message loop: the
+// restore runs on the window's thread, so a sent message is answered only
+// once it has ended or shows its own box.
+void WaitGoneAndIdle(HWND box, HWND main)
+{
+    WaitUntil([&] { return !IsWindow(box); });
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result);
+}
+
+// Chooses the menu item and answers the confirmation with `answer`; returns
+// the box that the restore shows, if any.
+std::optional<MessageBoxInfo> ChooseRestore(const Velmora& app, HWND main, int answer = IDYES)
+{
+    ChooseMenuItem(main, kRestore);
+    MessageBoxInfo confirm;
+    if (!app.WaitMessageBox(confirm)) {
+        ADD_FAILURE() << "no confirmation box";
+        return std::nullopt;
+    }
+    EXPECT_EQ(confirm.text, L"Точно восстановить?");
+    PressButton(confirm.window, answer);
+    WaitGoneAndIdle(confirm.window, main);
+    MessageBoxInfo box;
+    if (!app.WaitMessageBox(box, std::chrono::milliseconds(0)))
+        return std::nullopt;
+    return box;
+}
+
+bool N10Enabled(HWND main) { return FindMenuItem(main, kRestore).enabled; }
+
+Bytes ZlibWithDictionary(const Bytes& data)
+{
+    z_stream z{};
+    deflateInit(&z, 9);
+    const Bytes words(64, 'w');
+    deflateSetDictionary(&z, words.data(), static_cast<uInt>(words.size()));
+    Bytes out(deflateBound(&z, static_cast<uLong>(data.size())));
+    z.next_in = const_cast<Bytef*>(data.data());
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+Bytes WithLength(std::uint32_t length, Bytes stream)
+{
+    Bytes entry{static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
+                static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 24)};
+    for (std::uint8_t b : stream)
+        entry.push_back(b);
+    return entry;
+}
+
+Bytes StreamOf(const Bytes& data)
+{
+    const Bytes entry = MakeStockTileEntry(data);
+    return Bytes(entry.begin() + 4, entry.end());
+}
+
+// A package of the stock tiles whose entry `tile` (0-based) is replaced.
+Bytes PackageWithEntry(int tile, Bytes entry)
+{
+    std::vector<PackageResource> resources;
+    for (int i = 0; i < 12; ++i)
+        resources.push_back({static_cast<std::uint16_t>(i + 1), i == tile ? entry : MakeStockTileEntry(StockTile(i))});
+    return MakeResourceImage(resources);
+}
+
+// One restore from a package and what it must leave: the error shown (none
+// for success), and the tiles, with tiles before `failsAt` replaced.
+struct Case {
+    const char* name;
+    std::function<void(const GameFolder&)> prepare;
+    // Empty: success, nothing shown. {bg} stands for the background folder;
+    // a text ending in a blank is the start of the message.
+    std::wstring error;
+    int failsAt;          // 0-based tile; 12 when all are written
+    std::vector<Bytes> expected = StockTiles();
+    std::function<void(const GameFolder&)> cleanup = nullptr;
+};
+
+void RunCases(const std::vector<Case>& cases)
+{
+    GameFolder game;
+    WriteBytes(Package(game), MakeStockPackage(StockTiles()));
+    Velmora app;
+    app.Start(game);
+    HWND main = app.MainWindow();
+    ASSERT_NE(main, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::wstring error = c.error;
+        if (auto at = error.find(L"{bg}"); at != std::wstring::npos)
+            error.replace(at, 4, game.Background());
+        WriteOldTiles(game);
+        c.prepare(game);
+        const auto box = ChooseRestore(app, main);
+        if (error.empty()) {
+            EXPECT_FALSE(box) << Narrow(box ? box->text : L"");
+        } else if (!box) {
+            ADD_FAILURE() << "no error box";
+        } else {
+            if (error.back() == L' ') {   // a prefix: the system's reason follows
+                EXPECT_EQ(box->text.substr(0, error.size()), error) << Narrow(box->text);
+                EXPECT_GT(box->text.size(), error.size()) << "no reason given";
+            } else {
+                EXPECT_EQ(box->text, error);
+            }
+            EXPECT_EQ(box->caption, L"CS Velmora");
+            EXPECT_EQ(box->owner, main);
+            EXPECT_EQ(MessageBoxIcon(box->window), static_cast<int>(reinterpret_cast<ULONG_PTR>(IDI_ERROR)));
+            PressButton(box->window, IDOK);
+            WaitGoneAndIdle(box->window, main);
+        }
+        const auto tiles = ReadTiles(game);
+        for (int i = 0; i < 12; ++i) {
+            if (i < c.failsAt)
+                EXPECT_EQ(tiles[i], c.expected[i]) << "tile " << i + 1 << " not restored";
+            else if (FileExists(game.Tile(i)))
+                EXPECT_EQ(tiles[i], OldTile(i)) << "tile " << i + 1 << " touched";
+        }
+        EXPECT_TRUE(N10Enabled(main));
+        // The package is closed again: it can be deleted at once.
+        EXPECT_TRUE(DeleteFileW(Package(game).c_str()));
+        if (c.cleanup)
+            c.cleanup(game);
+    }
+    EXPECT_FALSE(FileExists(game.Root() + L"package-code-ran.txt"));
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(app.WaitExit());
+}
+
+std::function<void(const GameFolder&)> Writes(Bytes package)
+{
+    return [package](const GameFolder& game) { WriteBytes(Package(game), package); };
+}
+
+std::function<void(const GameFolder&)> CopiesFixture(const wchar_t* name)
+{
+    return [name](const GameFolder& game) {
+        ASSERT_TRUE(CopyFileW(Fixture(name).c_str(), Package(game).c_str(), FALSE)) << Narrow(name);
+    };
+}
+
+std::vector<Bytes> FixtureTiles()
+{
+    static const wchar_t* const names[12] = {
+        L"800_1_a_loading", L"800_1_b_loading", L"800_1_c_loading", L"800_1_d_loading",
+        L"800_2_a_loading", L"800_2_b_loading", L"800_2_c_loading", L"800_2_d_loading",
+        L"800_3_a_loading", L"800_3_b_loading", L"800_3_c_loading", L"800_3_d_loading",
+    };
+    std::vector<Bytes> tiles;
+    for (const wchar_t* name : names)
+        tiles.push_back(ReadBytes(Fixture(L"tiles\\") + name + L".tga"));
+    return tiles;
+}
+
+}  // namespace
+
+TEST(Restore, ConfirmsThenPutsBackTheTilesOfAPackageMadeByTheTool)
+{
+    GameFolder game;
+    const std::wstring tilesFolder = game.Root() + L"stock";
+    CreateDirectoryW(tilesFolder.c_str(), nullptr);
+    for (int i = 0; i < 12; ++i)
+        WriteBytes(tilesFolder + L"\\" + game.Tile(i).substr(game.Background().size()), StockTile(i));
+    ASSERT_EQ(RunTool(L"\"" + tilesFolder + L"\" \"" + Package(game) + L"\""), 0);
+    EXPECT_NE(RunTool(L""), 0);
+    WriteOldTiles(game);
+    WriteBytes(game.Background() + L"other.txt", {'k', 'e', 'e', 'p'});
+
+    Velmora app;
+    app.Start(game);
+    HWND main = app.MainWindow();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(N10Enabled(main));
+
+    // The confirmation, answered No: nothing happens.
+    ChooseMenuItem(main, kRestore);
+    MessageBoxInfo confirm;
+    ASSERT_TRUE(app.WaitMessageBox(confirm));
+    EXPECT_EQ(confirm.text, L"Точно восстановить?");
+    EXPECT_EQ(confirm.caption, L"Восстановление");
+    EXPECT_EQ(confirm.owner, main);
+    EXPECT_EQ(confirm.buttons.size(), 2u);
+    EXPECT_NE(GetDlgItem(confirm.window, IDYES), nullptr);
+    EXPECT_NE(GetDlgItem(confirm.window, IDNO), nullptr);
+    auto isDefault = [&](int id) {
+        return (GetWindowLongW(GetDlgItem(confirm.window, id), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+    };
+    EXPECT_TRUE(isDefault(IDYES));
+    EXPECT_FALSE(isDefault(IDNO));
+    EXPECT_EQ(MessageBoxIcon(confirm.window), static_cast<int>(reinterpret_cast<ULONG_PTR>(IDI_QUESTION)));
+    PressButton(confirm.window, IDNO);
+    WaitGoneAndIdle(confirm.window, main);
+    EXPECT_FALSE(app.HasMessageBox());
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(ReadBytes(game.Tile(i)), OldTile(i));
+    EXPECT_TRUE(N10Enabled(main));
+
+    // Yes: the twelve tiles come back byte for byte, silently, twice alike.
+    const std::wstring status = WindowText(FindChild(main, L"Static"));
+    for (int round = 0; round < 2; ++round) {
+        const auto box = ChooseRestore(app, main);
+        EXPECT_FALSE(box) << Narrow(box ? box->text : L"");
+        EXPECT_EQ(ReadTiles(game), StockTiles()) << "round " << round;
+    }
+    std::set<std::wstring> expected{L"other.txt"};
+    for (int i = 0; i < 12; ++i)
+        expected.insert(game.Tile(i).substr(game.Background().size()));
+    EXPECT_EQ(FilesIn(game.Background()), expected);
+    EXPECT_EQ(ReadText(game.Background() + L"other.txt"), "keep");
+    EXPECT_EQ(WindowText(FindChild(main, L"Static")), status);
+    EXPECT_TRUE(N10Enabled(main));
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(app.WaitExit());
+}
+
+TEST(Restore, APackageThatCannotBeOpenedDisablesTheCommand)
+{
+    struct Opener {
+        const char* name;
+        std::function<void(const GameFolder&)> spoil;
+    };
+    HANDLE held = INVALID_HANDLE_VALUE;
+    const Opener cases[] = {
+        {"deleted after start", [](const GameFolder& g) { DeleteFileW(Package(g).c_str()); }},
+        {"text file", [](const GameFolder& g) { WriteText(Package(g), "not a package\r\n"); }},
+        {"empty file", [](const GameFolder& g) { WriteBytes(Package(g), {}); }},
+        {"DOS header only", [](const GameFolder& g) {
+             Bytes image = MakeStockPackage(StockTiles());
+             image.resize(64);
+             WriteBytes(Package(g), image);
+         }},
+        {"64-bit image", CopiesFixture(L"windres64.ipk")},
+        {"unreadable", [&held](const GameFolder& g) {
+             held = CreateFileW(Package(g).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+             ASSERT_NE(held, INVALID_HANDLE_VALUE);
+         }},
+    };
+    for (const Opener& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFolder game;
+        WriteOldTiles(game);
+        WriteBytes(Package(game), MakeStockPackage(StockTiles()));
+        Velmora app;
+        app.Start(game);
+        HWND main = app.MainWindow();
+        ASSERT_NE(main, nullptr);
+        ASSERT_TRUE(N10Enabled(main));
+        c.spoil(game);
+
+        const auto box = ChooseRestore(app, main);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->text, kNotFound);
+        EXPECT_EQ(box->caption, L"CS Velmora");
+        EXPECT_EQ(box->buttons.size(), 1u);
+        EXPECT_EQ(MessageBoxIcon(box->window), 0);
+        EXPECT_TRUE(N10Enabled(main)) << "disabled before the message is dismissed";
+        PressButton(box->window, IDOK);
+        WaitGoneAndIdle(box->window, main);
+        EXPECT_FALSE(N10Enabled(main));
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(ReadBytes(game.Tile(i)), OldTile(i));
+
+        if (held != INVALID_HANDLE_VALUE) {
+            CloseHandle(held);
+            held = INVALID_HANDLE_VALUE;
+        }
+        // A good package now changes nothing: the item stays off for the run.
+        WriteBytes(Package(game), MakeStockPackage(StockTiles()));
+        EXPECT_FALSE(N10Enabled(main));
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(app.WaitExit());
+    }
+}
+
+TEST(Restore, TheCommandIsOnlyEnabledByAPackageFileAtStart)
+{
+    for (bool folder : {false, true}) {
+        GameFolder game;
+        if (folder)
+            CreateDirectoryW(Package(game).c_str(), nullptr);
+        Velmora app;
+        app.Start(game);
+        HWND main = app.MainWindow();
+        ASSERT_NE(main, nullptr);
+        EXPECT_FALSE(N10Enabled(main)) << folder;
+        if (!folder) {
+            WriteBytes(Package(game), MakeStockPackage(StockTiles()));
+            EXPECT_FALSE(N10Enabled(main));
+        }
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(app.WaitExit());
+    }
+}
+
+TEST(Restore, PackagesOfTheRealToolchainAndNoCodeRun)
+{
+    if (!FileExists(Fixture(L"windres.ipk")))
+        GTEST_SKIP() << "package fixtures were not built (python3 or the i686 toolchain missing)";
+    const auto tiles = FixtureTiles();
+    RunCases({
+        {"windres and ld", CopiesFixture(L"windres.ipk"), L"", 12, tiles},
+        {"a module with DllMain", CopiesFixture(L"marker.ipk"), L"", 12, tiles},
+    });
+}
+
+TEST(Restore, DamagedEntriesStopAtTheirTile)
+{
+    const auto stock = StockTiles();
+    std::vector<PackageResource> eleven;
+    for (int i = 0; i < 11; ++i)
+        eleven.push_back({static_cast<std::uint16_t>(i + 1), MakeStockTileEntry(StockTile(i))});
+    Bytes corrupt = MakeStockTileEntry(StockTile(3));
+    corrupt[6] = 0x07;   // a block of the reserved type
+    Bytes trailing = MakeStockTileEntry(StockTile(8));
+    trailing.insert(trailing.end(), {'j', 'u', 'n', 'k'});
+    auto shortened = stock;
+    shortened[7].resize(100);
+
+    RunCases({
+        {"entries 1 to 11", Writes(MakeResourceImage(eleven)), L"Resource 12 not found.", 11},
+        {"no entries", Writes(MakeResourceImage({})), L"Resource 1 not found.", 0},
+        {"N is 0", Writes(PackageWithEntry(2, WithLength(0, StreamOf(StockTile(2))))), L"Invalid stream operation.", 2},
+        {"bad zlib header", Writes(PackageWithEntry(1, WithLength(500, {0x78, 0x00, 1, 2, 3}))), L"Error.", 1},
+        {"corrupt deflate data", Writes(PackageWithEntry(3, corrupt)), L"Error.", 3},
+        {"preset dictionary", Writes(PackageWithEntry(4, WithLength(static_cast<std::uint32_t>(StockTile(4).size()),
+                                                                     ZlibWithDictionary(StockTile(4))))),
+         L"Error.", 4},
+        {"stream ends before N", Writes(PackageWithEntry(5, WithLength(static_cast<std::uint32_t>(StockTile(5).size() + 1),
+                                                                        StreamOf(StockTile(5))))),
+         L"Stream read error.", 5},
+        {"entry of three bytes", Writes(PackageWithEntry(6, {3, 0, 0})), L"Stream read error.", 6},
+        {"N below the inflated size", Writes(PackageWithEntry(7, WithLength(100, StreamOf(StockTile(7))))), L"", 12,
+         shortened},
+        {"bytes after the stream", Writes(PackageWithEntry(8, trailing)), L"", 12},
+    });
+}
+
+TEST(Restore, TileFilesThatCannotBeWritten)
+{
+    auto readOnly = [](const GameFolder& game) {
+        WriteBytes(Package(game), MakeStockPackage(StockTiles()));
+        SetFileAttributesW(game.Tile(4).c_str(), FILE_ATTRIBUTE_READONLY);
+    };
+    auto writable = [](const GameFolder& game) {
+        SetFileAttributesW(game.Tile(4).c_str(), FILE_ATTRIBUTE_NORMAL);
+    };
+    auto noFolder = [](const GameFolder& game) {
+        WriteBytes(Package(game), MakeStockPackage(StockTiles()));
+        for (int i = 0; i < 12; ++i)
+            DeleteFileW(game.Tile(i).c_str());
+        RemoveDirectoryW(game.Background().c_str());
+    };
+    auto folderBack = [](const GameFolder& game) {
+        EXPECT_EQ(GetFileAttributesW(game.Background().c_str()), INVALID_FILE_ATTRIBUTES) << "folder created";
+        CreateDirectoryW(game.Background().c_str(), nullptr);
+    };
+    auto immutableTile = [](const GameFolder& game) {
+        WriteBytes(Package(game), MakeStockPackage(StockTiles()));
+        MakeImmutable(game.Tile(6), true);
+    };
+    auto mutableTile = [](const GameFolder& game) { MakeImmutable(game.Tile(6), false); };
+    auto immutableFolder = [](const GameFolder& game) {
+        WriteBytes(Package(game), MakeStockPackage(StockTiles()));
+        for (int i = 0; i < 12; ++i)
+            DeleteFileW(game.Tile(i).c_str());
+        MakeImmutable(game.Background(), true);
+    };
+    auto mutableFolder = [](const GameFolder& game) {
+        MakeImmutable(game.Background(), false);
+        EXPECT_TRUE(FilesIn(game.Background()).empty());
+    };
+    RunCases({
+        {"immutable tile 7", immutableTile, L"Cannot create file \"{bg}800_2_c_loading.tga\". ", 6, StockTiles(),
+         mutableTile},
+        {"background folder that takes no file", immutableFolder, L"Cannot create file \"{bg}800_1_a_loading.tga\". ",
+         0, StockTiles(), mutableFolder},
+        {"read-only tile 5", readOnly, L"Cannot create file \"{bg}800_2_a_loading.tga\". ", 4, StockTiles(), writable},
+        {"no background folder", noFolder, L"Cannot create file \"{bg}800_1_a_loading.tga\". ", 0, StockTiles(),
+         folderBack},
+    });
+}
