@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include "Driver.h"
+#include "Pictures.h"
+
+namespace {
+
+const wchar_t kIdleStatus[] = L"Выберите фоновую картинку...";
+
+// Starts /setbg, expects the error report with `text`, presses OK and checks
+// that the main window stays open. Returns the status line at that moment.
+std::wstring ExpectError(const GameFolder& game, const std::wstring& picture, const std::wstring& text,
+                         bool prefixOnly = false)
+{
+    Velmora app;
+    app.Start(game, L"/setbg \"" + picture + L"\"");
+    MessageBoxInfo box;
+    EXPECT_TRUE(app.WaitMessageBox(box, std::chrono::seconds(60))) << Narrow(picture);
+    if (!box.window)
+        return L"";
+    if (prefixOnly)
+        EXPECT_EQ(box.text.substr(0, text.size()), text);
+    else
+        EXPECT_EQ(box.text, text);
+    EXPECT_EQ(box.caption, L"CS Velmora");
+    EXPECT_EQ(MessageBoxIcon(box.window), static_cast<int>(reinterpret_cast<ULONG_PTR>(IDI_ERROR)));
+    HWND main = app.MainWindow();
+    const std::wstring status = WindowText(FindChild(main, L"Static"));
+    PressButton(box.window, IDOK);
+    EXPECT_FALSE(app.WaitExit(std::chrono::seconds(2)));
+    EXPECT_NE(app.MainWindow(std::chrono::seconds(1)), nullptr);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(app.WaitExit());
+    return status;
+}
+
+}  // namespace
+
+TEST(ConversionErrors, UnknownExtensionIsRefusedBeforeTheFileIsRead)
+{
+    GameFolder game;
+    const struct {
+        const wchar_t* name;
+        const wchar_t* text;
+    } cases[] = {
+        {L"photo.pcx", L"Unknown picture file extension (.pcx)"},
+        {L"PHOTO.PCX", L"Unknown picture file extension (.PCX)"},
+        {L"photo", L"Unknown picture file extension (.)"},
+        {L"my.pics\\photo", L"Unknown picture file extension (.)"},
+    };
+    CreateDirectoryW((game.Root() + L"my.pics").c_str(), nullptr);
+    for (const auto& c : cases) {
+        const std::wstring path = game.Root() + c.name;
+        WriteBytes(path, Bmp24(Pattern(8, 8)));   // a valid bitmap behind the wrong name
+        EXPECT_EQ(ExpectError(game, path, c.text), kIdleStatus) << Narrow(c.name);
+        EXPECT_TRUE(BackgroundFiles(game).empty()) << Narrow(c.name);
+    }
+}
+
+TEST(ConversionErrors, DamagedPicturesWriteNothing)
+{
+    GameFolder game;
+    std::vector<std::uint8_t> bmp = Bmp24(Pattern(64, 64));
+    bmp.resize(bmp.size() / 2);
+    WriteBytes(game.Root() + L"cut.bmp", bmp);
+    WriteBytes(game.Root() + L"text.jpg", {'h', 'e', 'l', 'l', 'o'});
+    // A frame header that claims no rows: libjpeg refuses it.
+    std::vector<std::uint8_t> jpeg = JpegOf(Pattern(16, 16));
+    for (std::size_t i = 0; i + 8 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+            jpeg[i + 5] = jpeg[i + 6] = 0;
+            break;
+        }
+    WriteBytes(game.Root() + L"empty.jpeg", jpeg);
+    WriteBytes(game.Root() + L"nothing.ico", {0, 0, 1, 0});
+
+    EXPECT_EQ(ExpectError(game, game.Root() + L"cut.bmp", L"Bitmap image is not valid."), kIdleStatus);
+    ExpectError(game, game.Root() + L"text.jpg", L"JPEG error #" + std::to_wstring(JERR_NO_SOI) + L".");
+    ExpectError(game, game.Root() + L"empty.jpeg", L"JPEG error #" + std::to_wstring(JERR_EMPTY_IMAGE) + L".");
+    ExpectError(game, game.Root() + L"nothing.ico", L"Icon image is not valid.");
+    EXPECT_TRUE(BackgroundFiles(game).empty());
+}
+
+TEST(ConversionErrors, MissingBackgroundFolderFailsAtTheFirstTile)
+{
+    GameFolder game(true, false);
+    const std::wstring path = game.Root() + L"photo.bmp";
+    WriteBytes(path, Bmp24(Pattern(80, 60)));
+    const std::wstring status = ExpectError(
+        game, path, L"Cannot create file \"" + game.Background() + L"800_1_a_loading.bmp\". ", true);
+    EXPECT_EQ(status, L"Обработка изображения \"800_1_a_loading\"...");
+}
+
+TEST(ConversionErrors, UnwritableTileStaysWholeAndStopsTheConversion)
+{
+    GameFolder game;
+    const std::wstring path = game.Root() + L"photo.bmp";
+    WriteBytes(path, Bmp24(Pattern(80, 60)));
+    const std::vector<std::uint8_t> old(1000, 0x5A);
+    const std::wstring tile5 = game.Tile(4);
+    WriteBytes(tile5, old);
+    // Wine runs as root, for whom the read-only attribute stops no write.
+    ASSERT_TRUE(SetImmutable(tile5, true));
+    const std::wstring status = ExpectError(game, path, L"File access denied.");
+    EXPECT_TRUE(SetImmutable(tile5, false));
+    EXPECT_EQ(status, L"Обработка изображения \"800_2_a_loading\"...");
+    EXPECT_EQ(ReadBytes(tile5), old);
+    for (int t = 0; t < 4; ++t)
+        EXPECT_TRUE(FileExists(game.Tile(t))) << t;
+    for (int t = 5; t < 12; ++t)
+        EXPECT_FALSE(FileExists(game.Tile(t))) << t;
+    // The failing tile's hand-over bitmap stays; no half-written file is left.
+    const std::vector<std::wstring> expected = {L"800_1_a_loading.tga", L"800_1_b_loading.tga",
+                                                L"800_1_c_loading.tga", L"800_1_d_loading.tga",
+                                                L"800_2_a_loading.bmp", L"800_2_a_loading.tga"};
+    EXPECT_EQ(BackgroundFiles(game), expected);
+}
+
+TEST(ConversionErrors, NothingToConvertDoesNothing)
+{
+    GameFolder game;
+    CreateDirectoryW((game.Root() + L"folder.bmp").c_str(), nullptr);
+    for (const std::wstring& arguments :
+         {L"/setbg \"" + game.Root() + L"missing.bmp\"", std::wstring(L"/setbg"), L"/setbg \"" + game.Root() + L"folder.bmp\""}) {
+        Velmora app;
+        app.Start(game, arguments);
+        EXPECT_TRUE(app.WaitExit()) << Narrow(arguments);
+        EXPECT_FALSE(app.HasMessageBox());
+        EXPECT_TRUE(BackgroundFiles(game).empty());
+    }
+}

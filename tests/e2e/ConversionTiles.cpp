@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <set>
+
+#include "Driver.h"
+#include "Pictures.h"
+
+namespace {
+
+// The canvas a picture stretched nearest-neighbour onto 800x600 should give.
+Image Stretched(const Image& picture)
+{
+    Image canvas(800, 600, 0);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            canvas.Row(y)[x] = picture.At(x * picture.width / 800, y * picture.height / 600);
+    return canvas;
+}
+
+void ExpectTiles(const GameFolder& game, const Image& canvas, const TileSettings& s, const char* what)
+{
+    for (int t = 0; t < 12; ++t)
+        ASSERT_EQ(ReadBytes(game.Tile(t)), ExpectedTile(canvas, t, s))
+            << what << ": tile " << t << " colors " << s.colors << " flip " << s.flip;
+}
+
+int Ink(const Image& canvas, std::uint32_t background = kWhite)
+{
+    int n = 0;
+    for (std::uint32_t p : canvas.pixels)
+        n += p != background;
+    return n;
+}
+
+}  // namespace
+
+TEST(ConversionTiles, BitmapThroughEveryPaletteWithAndWithoutFlip)
+{
+    GameFolder game;
+    const Image picture = Pattern(400, 300);
+    const std::wstring path = game.Root() + L"photo.bmp";
+    WriteBytes(path, Bmp24(picture));
+    const Image canvas = Stretched(picture);
+    for (int colors = 1; colors <= 5; ++colors)
+        for (bool flip : {false, true}) {
+            const TileSettings s{colors, 20 * colors + 7, (colors + flip) % 5 + 1, flip};
+            WriteConfig(game, s);
+            ASSERT_TRUE(RunSetBg(game, path));
+            ExpectTiles(game, canvas, s, "bmp");
+            EXPECT_EQ(BackgroundFiles(game).size(), 12u);
+        }
+}
+
+TEST(ConversionTiles, SettingsOutsideTheDialogRanges)
+{
+    GameFolder game;
+    const Image picture = Pattern(800, 600);
+    const std::wstring path = game.Root() + L"photo.bmp";
+    WriteBytes(path, Bmp24(picture));
+    // Colors 9 encodes with the colour palette; contrast 0 acts as 1 and 9 as 5.
+    WriteConfig(game, {9, 10, 0, false});
+    ASSERT_TRUE(RunSetBg(game, path));
+    ExpectTiles(game, picture, {5, 10, 1, false}, "colors 9 contrast 0");
+    WriteConfig(game, {2, 10, 9, false});
+    ASSERT_TRUE(RunSetBg(game, path));
+    ExpectTiles(game, picture, {2, 10, 5, false}, "contrast 9");
+}
+
+TEST(ConversionTiles, JpegPicturesAreDecodedAndStretched)
+{
+    GameFolder game;
+    WriteConfig(game, kIdentity);
+    // Flat blocks of 32x32 survive JPEG nearly unchanged.
+    Image picture(1600, 1200, 0);
+    for (int y = 0; y < 1200; ++y)
+        for (int x = 0; x < 1600; ++x)
+            picture.Row(y)[x] = PackRgb((x / 32) * 5 % 256, (y / 32) * 7 % 256, ((x / 32 + y / 32) & 1) * 255);
+    for (const wchar_t* name : {L"PHOTO.JPG", L"photo.jpeg"}) {
+        const std::wstring path = game.Root() + name;
+        WriteBytes(path, JpegOf(picture));
+        ASSERT_TRUE(RunSetBg(game, path));
+        const Image canvas = CanvasFromTiles(game);
+        for (int y = 8; y < 600; y += 16)
+            for (int x = 8; x < 800; x += 16) {
+                const std::uint32_t want = picture.At(2 * x, 2 * y), got = canvas.At(x, y);
+                for (int shift : {0, 8, 16})
+                    ASSERT_NEAR(int((got >> shift) & 0xFF), int((want >> shift) & 0xFF), 6)
+                        << Narrow(name) << " at " << x << "," << y;
+            }
+        EXPECT_EQ(Md5Hex(AllTiles(game)), "2c78a5610e1550edd5132e44d1c73009") << Narrow(name);
+    }
+}
+
+TEST(ConversionTiles, GreyscaleJpegHasAtMost236Levels)
+{
+    GameFolder game;
+    WriteConfig(game, kIdentity);
+    Image ramp(1024, 64, 0);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 1024; ++x)
+            ramp.Row(y)[x] = PackRgb(x / 4, 0, 0);
+    const std::wstring path = game.Root() + L"grey.jpg";
+    WriteBytes(path, JpegOf(ramp, true));
+    ASSERT_TRUE(RunSetBg(game, path));
+    const Image canvas = CanvasFromTiles(game);
+    std::set<std::uint32_t> levels;
+    for (std::uint32_t p : canvas.pixels) {
+        ASSERT_EQ(p & 0xFF, (p >> 16) & 0xFF);
+        ASSERT_EQ(p & 0xFF, (p >> 8) & 0xFF);
+        levels.insert(p & 0xFF);
+    }
+    EXPECT_LE(levels.size(), 236u);
+    EXPECT_GT(levels.size(), 150u);
+    EXPECT_EQ(Md5Hex(AllTiles(game)), "6c4b095a1f3f03875d6304107b38359d");
+}
+
+TEST(ConversionTiles, MetafilesArePlayedIntoTheWholeCanvas)
+{
+    GameFolder game;
+    WriteConfig(game, kIdentity);
+    const struct {
+        const wchar_t* name;
+        int kind;   // 0 emf, 1 wmf, 2 placeable wmf
+        const char* md5;
+    } cases[] = {{L"frame.emf", 0, "7806fcc42a76902d6ae11d1d67ebac75"},
+                 {L"frame.wmf", 1, "03eda03d37a81fa735af361737453654"},
+                 {L"placeable.WMF", 2, "7806fcc42a76902d6ae11d1d67ebac75"}};
+    for (const auto& c : cases) {
+        const std::wstring path = game.Root() + c.name;
+        if (c.kind == 0)
+            MakeEmf(path);
+        else
+            MakeWmf(path, c.kind == 2);
+        ASSERT_TRUE(RunSetBg(game, path)) << Narrow(c.name);
+        const Image canvas = CanvasFromTiles(game);
+        // Left half red, right third blue, the unpainted middle white.
+        EXPECT_EQ(canvas.At(100, 300), 0xFF0000u) << Narrow(c.name);
+        EXPECT_EQ(canvas.At(300, 50), 0xFF0000u) << Narrow(c.name);
+        EXPECT_EQ(canvas.At(480, 300), kWhite) << Narrow(c.name);
+        EXPECT_EQ(canvas.At(700, 550), 0x0000FFu) << Narrow(c.name);
+        EXPECT_EQ(Md5Hex(AllTiles(game)), c.md5) << Narrow(c.name);
+    }
+}
+
+TEST(ConversionTiles, IconIsDrawnAtItsOwnSizeInTheCorner)
+{
+    GameFolder game;
+    WriteConfig(game, kIdentity);
+    const Image icon = Pattern(32, 32);
+    const std::wstring path = game.Root() + L"app.ico";
+    WriteBytes(path, IcoOf(icon));
+    ASSERT_TRUE(RunSetBg(game, path));
+    const Image canvas = CanvasFromTiles(game);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            ASSERT_EQ(canvas.At(x, y), x < 32 && y < 32 ? icon.At(x, y) : kWhite) << x << "," << y;
+}
+
+TEST(ConversionTiles, Caption)
+{
+    GameFolder game;
+    const std::wstring path = game.Root() + L"white.bmp";
+    WriteBytes(path, Bmp24(Image(80, 60, kWhite)));
+    auto run = [&](int x, int y, const std::string& text, int style = 1, bool on = true) {
+        WriteConfig(game, kIdentity,
+                    "Text=" + std::to_string(on) + "\r\nText_value=" + text +
+                        "\r\nfont.color=255\r\nfont.name=Arial\r\nfont.size=20\r\nfont.style=" +
+                        std::to_string(style) + "\r\ntextpos.x=" + std::to_string(x) +
+                        "\r\ntextpos.y=" + std::to_string(y) + "\r\n");
+        EXPECT_TRUE(RunSetBg(game, path));
+        return CanvasFromTiles(game);
+    };
+    // Only inside the text cell, in the font colour (red is 255 as 0x00BBGGRR).
+    const Image at300 = run(300, 100, "Velmora");
+    int red = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const std::uint32_t p = at300.At(x, y);
+            if (p == kWhite)
+                continue;
+            ASSERT_TRUE(x >= 300 && x < 460 && y >= 100 && y < 140) << x << "," << y;
+            ASSERT_EQ(p & 0xFF, (p >> 8) & 0xFF) << "only red is added";
+            red += p == 0xFF0000;
+        }
+    EXPECT_GT(red, 50);
+
+    // Across x = 256 the caption is the same, moved, with no seam between tiles.
+    const Image at230 = run(230, 100, "Velmora");
+    for (int y = 100; y < 140; ++y)
+        for (int x = 230; x < 390; ++x)
+            ASSERT_EQ(at230.At(x, y), at300.At(x + 70, y)) << x << "," << y;
+
+    // At x = 780 it is cut off at the right edge.
+    const Image at780 = run(780, 100, "WWWW");
+    const Image at700 = run(700, 100, "WWWW");
+    EXPECT_GT(Ink(at700), Ink(at780));
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            ASSERT_EQ(at780.At(x, y), x >= 780 ? at700.At(x - 80, y) : kWhite) << x << "," << y;
+
+    // Styles change the glyphs; bold is heavier than regular.
+    const Image regular = run(300, 100, "Velmora", 0);
+    EXPECT_GT(Ink(at300), Ink(regular));
+    const Image decorated = run(300, 100, "Velmora", 14);
+    EXPECT_NE(decorated.pixels, regular.pixels);
+
+    // An empty caption, or none, leaves the picture alone.
+    EXPECT_EQ(Ink(run(300, 100, "")), 0);
+    EXPECT_EQ(Ink(run(300, 100, "Velmora", 1, false)), 0);
+}
+
+TEST(ConversionTiles, ChosenFromTheMenuEndsWithReadyAndAnEmptyBar)
+{
+    GameFolder game;
+    const Image picture = Pattern(800, 600);
+    const std::wstring path = game.Root() + L"photo.bmp";
+    WriteBytes(path, Bmp24(picture));
+    WriteBytes(game.Tile(0), std::vector<std::uint8_t>(300000, 7));   // longer than the new tile
+    WriteBytes(game.Background() + L"keep.txt", {1, 2, 3});
+    Velmora app;
+    app.Start(game);
+    HWND main = app.MainWindow();
+    ASSERT_NE(main, nullptr);
+    ChooseMenuItem(main, L"Выбрать картинку");
+    MessageBoxInfo dialog;
+    ASSERT_TRUE(app.WaitMessageBox(dialog));
+    HWND name = GetDlgItem(dialog.window, 0x47C);   // cmb13, the file name box
+    if (HWND edit = FindWindowExW(name, nullptr, L"Edit", nullptr))
+        name = edit;
+    if (!name)
+        name = GetDlgItem(dialog.window, 0x480);    // edt1
+    ASSERT_NE(name, nullptr);
+    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    PostMessageW(dialog.window, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(app.WaitStatus(L"Готово"));
+    EXPECT_EQ(SendMessageW(FindChild(main, PROGRESS_CLASSW), PBM_GETPOS, 0, 0), 0);
+    ExpectTiles(game, picture, TileSettings{}, "default settings");
+    std::vector<std::wstring> files = BackgroundFiles(game);
+    EXPECT_EQ(files.size(), 13u);
+    for (const auto& f : files)
+        EXPECT_TRUE(f == L"keep.txt" || f.substr(f.size() - 4) == L".tga") << Narrow(f);
+    EXPECT_EQ(ReadBytes(game.Background() + L"keep.txt"), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_TRUE(app.Running());
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(app.WaitExit());
+}

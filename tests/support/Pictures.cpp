@@ -1,0 +1,288 @@
+#include "Pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "../unit/JpegSamples.h"
+
+namespace {
+
+void Put16(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v)
+{
+    b[at] = v & 0xFF;
+    b[at + 1] = (v >> 8) & 0xFF;
+}
+void Put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v)
+{
+    Put16(b, at, v & 0xFFFF);
+    Put16(b, at + 2, v >> 16);
+}
+
+int R(std::uint32_t p) { return (p >> 16) & 0xFF; }
+int G(std::uint32_t p) { return (p >> 8) & 0xFF; }
+int B(std::uint32_t p) { return p & 0xFF; }
+
+const int kTileLeft[12] = {0, 256, 512, 768, 0, 256, 512, 768, 0, 256, 512, 768};
+const int kTileTop[12] = {0, 0, 0, 0, 256, 256, 256, 256, 512, 512, 512, 512};
+int TileWidth(int i) { return i % 4 == 3 ? 32 : 256; }
+int TileHeight(int i) { return i >= 8 ? 88 : 256; }
+
+}  // namespace
+
+std::vector<std::uint8_t> Bmp24(const Image& picture)
+{
+    const std::size_t stride = (static_cast<std::size_t>(picture.width) * 3 + 3) / 4 * 4;
+    std::vector<std::uint8_t> b(54 + stride * picture.height, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    Put32(b, 2, static_cast<std::uint32_t>(b.size()));
+    Put32(b, 10, 54);
+    Put32(b, 14, 40);
+    Put32(b, 18, static_cast<std::uint32_t>(picture.width));
+    Put32(b, 22, static_cast<std::uint32_t>(picture.height));
+    Put16(b, 26, 1);
+    Put16(b, 28, 24);
+    for (int y = 0; y < picture.height; ++y) {
+        std::uint8_t* row = b.data() + 54 + stride * (picture.height - 1 - y);
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint32_t p = picture.At(x, y);
+            row[3 * x] = static_cast<std::uint8_t>(B(p));
+            row[3 * x + 1] = static_cast<std::uint8_t>(G(p));
+            row[3 * x + 2] = static_cast<std::uint8_t>(R(p));
+        }
+    }
+    return b;
+}
+
+std::vector<std::uint8_t> JpegOf(const Image& picture, bool grey)
+{
+    return MakeJpeg(picture.width, picture.height, grey, 95, [&](int x, int y, std::uint8_t* out) {
+        const std::uint32_t p = picture.At(x, y);
+        out[0] = static_cast<std::uint8_t>(R(p));
+        if (!grey) {
+            out[1] = static_cast<std::uint8_t>(G(p));
+            out[2] = static_cast<std::uint8_t>(B(p));
+        }
+    });
+}
+
+std::vector<std::uint8_t> IcoOf(const Image& picture)
+{
+    const int w = picture.width, h = picture.height;
+    const std::size_t maskStride = (static_cast<std::size_t>(w) + 31) / 32 * 4;
+    const std::size_t imageSize = 40 + static_cast<std::size_t>(w) * h * 4 + maskStride * h;
+    std::vector<std::uint8_t> b(6 + 16 + imageSize, 0);
+    Put16(b, 2, 1);
+    Put16(b, 4, 1);
+    b[6] = static_cast<std::uint8_t>(w);
+    b[7] = static_cast<std::uint8_t>(h);
+    Put16(b, 6 + 4, 1);
+    Put16(b, 6 + 6, 32);
+    Put32(b, 6 + 8, static_cast<std::uint32_t>(imageSize));
+    Put32(b, 6 + 12, 22);
+    Put32(b, 22, 40);
+    Put32(b, 26, static_cast<std::uint32_t>(w));
+    Put32(b, 30, static_cast<std::uint32_t>(2 * h));
+    Put16(b, 34, 1);
+    Put16(b, 36, 32);
+    std::uint8_t* px = b.data() + 22 + 40;
+    for (int y = h - 1; y >= 0; --y)
+        for (int x = 0; x < w; ++x, px += 4) {
+            const std::uint32_t p = picture.At(x, y);
+            px[0] = static_cast<std::uint8_t>(B(p));
+            px[1] = static_cast<std::uint8_t>(G(p));
+            px[2] = static_cast<std::uint8_t>(R(p));
+            px[3] = 0xFF;
+        }
+    return b;   // the AND mask stays zero: every pixel opaque
+}
+
+namespace {
+
+void DrawFrame(HDC dc)
+{
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    RECT left{0, 0, 100, 100}, right{134, 0, 200, 100};
+    FillRect(dc, &left, red);
+    FillRect(dc, &right, blue);
+    DeleteObject(red);
+    DeleteObject(blue);
+}
+
+}  // namespace
+
+void MakeEmf(const std::wstring& path)
+{
+    HDC ref = GetDC(nullptr);
+    // The frame in .01 mm, for 200x100 device pixels of the reference DC.
+    const int mmX = GetDeviceCaps(ref, HORZSIZE) * 100, mmY = GetDeviceCaps(ref, VERTSIZE) * 100;
+    const int pxX = GetDeviceCaps(ref, HORZRES), pxY = GetDeviceCaps(ref, VERTRES);
+    RECT frame{0, 0, MulDiv(200, mmX, pxX), MulDiv(100, mmY, pxY)};
+    HDC dc = CreateEnhMetaFileW(ref, path.c_str(), &frame, nullptr);
+    ReleaseDC(nullptr, ref);
+    DrawFrame(dc);
+    DeleteEnhMetaFile(CloseEnhMetaFile(dc));
+}
+
+void MakeWmf(const std::wstring& path, bool placeable)
+{
+    HDC dc = CreateMetaFileW(nullptr);
+    SetWindowExtEx(dc, 200, 100, nullptr);
+    SetWindowOrgEx(dc, 0, 0, nullptr);
+    DrawFrame(dc);
+    HMETAFILE mf = CloseMetaFile(dc);
+    const UINT size = GetMetaFileBitsEx(mf, 0, nullptr);
+    std::vector<std::uint8_t> bits(size);
+    GetMetaFileBitsEx(mf, size, bits.data());
+    DeleteMetaFile(mf);
+    std::vector<std::uint8_t> file;
+    if (placeable) {
+        std::vector<std::uint8_t> h(22, 0);
+        Put32(h, 0, 0x9AC6CDD7);
+        Put16(h, 10, 200);   // bounding box right
+        Put16(h, 12, 100);   // bottom
+        Put16(h, 14, 96);    // units per inch
+        std::uint16_t sum = 0;
+        for (int i = 0; i < 20; i += 2)
+            sum ^= static_cast<std::uint16_t>(h[i] | h[i + 1] << 8);
+        Put16(h, 20, sum);
+        file = h;
+    }
+    file.insert(file.end(), bits.begin(), bits.end());
+    WriteBytes(path, file);
+}
+
+Image Pattern(int width, int height)
+{
+    Image img(width, height, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t h = static_cast<std::uint32_t>(x * 73856093u ^ y * 19349663u) * 2654435761u;
+            img.Row(y)[x] = (h >> 8) & 0xFFFFFF;
+        }
+    return img;
+}
+
+void WriteConfig(const GameFolder& game, const TileSettings& s, const std::string& extraLines)
+{
+    std::string text = "[Config]\r\nFlip=" + std::to_string(s.flip) + "\r\nColors=" + std::to_string(s.colors) +
+                       "\r\nBrightness=" + std::to_string(s.brightness) +
+                       "\r\nContrast=" + std::to_string(s.contrast) + "\r\n" + extraLines;
+    WriteText(game.Config(), text);
+}
+
+std::vector<std::uint8_t> ExpectedTile(const Image& canvas, int tile, const TileSettings& s)
+{
+    const int w = TileWidth(tile), h = TileHeight(tile);
+    std::vector<std::uint8_t> out = {0, 0, 2, 0, 0, 0, 0, 0x18, 0, 0, 0, 0,
+                                     static_cast<std::uint8_t>(w), static_cast<std::uint8_t>(w >> 8),
+                                     static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(h >> 8), 0x18, 0x20};
+    const int b = s.brightness, c = s.contrast;
+    auto clamp = [](int v) { return static_cast<std::uint8_t>(v > 255 ? 255 : v); };
+    for (int i = 0; i < h; ++i) {
+        const int y = s.flip ? i : h - 1 - i;
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = canvas.At(kTileLeft[tile] + x, kTileTop[tile] + y);
+            const std::uint8_t tint = clamp(R(p) / (6 - c) + b), bb = static_cast<std::uint8_t>(b);
+            std::uint8_t bgr[3];
+            switch (s.colors) {
+            case 1: bgr[0] = bgr[1] = bgr[2] = static_cast<std::uint8_t>(R(p)); break;
+            case 2: bgr[0] = bb, bgr[1] = bb, bgr[2] = tint; break;
+            case 3: bgr[0] = bb, bgr[1] = tint, bgr[2] = bb; break;
+            case 4: bgr[0] = tint, bgr[1] = bb, bgr[2] = bb; break;
+            default:
+                bgr[0] = clamp(B(p) / c + b);
+                bgr[1] = clamp(G(p) / c + b);
+                bgr[2] = clamp(R(p) / c + b);
+            }
+            out.insert(out.end(), bgr, bgr + 3);
+        }
+    }
+    return out;
+}
+
+Image CanvasFromTiles(const GameFolder& game)
+{
+    Image canvas(800, 600, 0xDEADBE);
+    for (int t = 0; t < 12; ++t) {
+        const std::vector<std::uint8_t> tga = ReadBytes(game.Tile(t));
+        const int w = TileWidth(t), h = TileHeight(t);
+        if (tga.size() != 18 + static_cast<std::size_t>(w) * h * 3)
+            continue;
+        const std::uint8_t* p = tga.data() + 18;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x, p += 3)
+                canvas.Row(kTileTop[t] + y)[kTileLeft[t] + x] = PackRgb(p[2], p[1], p[0]);
+    }
+    return canvas;
+}
+
+std::vector<std::uint8_t> AllTiles(const GameFolder& game)
+{
+    std::vector<std::uint8_t> all;
+    for (int t = 0; t < 12; ++t) {
+        const auto tile = ReadBytes(game.Tile(t));
+        all.insert(all.end(), tile.begin(), tile.end());
+    }
+    return all;
+}
+
+bool RunSetBg(const GameFolder& game, const std::wstring& picture)
+{
+    Velmora app;
+    app.Start(game, L"/setbg \"" + picture + L"\"");
+    if (app.WaitExit(std::chrono::seconds(60)))
+        return true;
+    MessageBoxInfo box;
+    if (app.WaitMessageBox(box, std::chrono::milliseconds(0)))
+        ADD_FAILURE() << "message box: " << Narrow(box.text);
+    app.Kill();
+    return false;
+}
+
+std::vector<std::wstring> BackgroundFiles(const GameFolder& game)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((game.Background() + L"*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(data.cFileName);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool SetImmutable(const std::wstring& path, bool on)
+{
+    using UnixName = char*(CDECL*)(LPCWSTR);
+    const auto toUnix = reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!toUnix)
+        return false;
+    char* unixName = toUnix(path.c_str());
+    if (!unixName)
+        return false;
+    std::wstring command = std::wstring(L"start.exe /wait /unix /usr/bin/chattr ") + (on ? L"+i \"" : L"-i \"") +
+                           Widen(unixName) + L"\"";
+    HeapFree(GetProcessHeap(), 0, unixName);
+    STARTUPINFOW startup{sizeof(startup)};
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                        &startup, &process))
+        return false;
+    WaitForSingleObject(process.hProcess, 30000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    // Whether it took: an immutable file cannot be opened for writing.
+    HANDLE probe = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    const bool writable = probe != INVALID_HANDLE_VALUE;
+    if (writable)
+        CloseHandle(probe);
+    return writable != on;
+}

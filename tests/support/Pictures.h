@@ -1,0 +1,51 @@
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Driver.h"
+#include "conversion/Image.h"
+
+// Pictures, settings and expected tiles for the conversion suites.
+
+std::vector<std::uint8_t> Bmp24(const Image& picture);
+// A colour JPEG (quality 95) or a greyscale one of the picture.
+std::vector<std::uint8_t> JpegOf(const Image& picture, bool grey = false);
+// An icon file with one 32-bit image of the picture's size, fully opaque.
+std::vector<std::uint8_t> IcoOf(const Image& picture);
+// Metafiles of a 200x100 frame: left half red, right third blue, rest unpainted.
+void MakeEmf(const std::wstring& path);
+void MakeWmf(const std::wstring& path, bool placeable);
+
+// A picture whose colours vary from pixel to pixel in all three channels.
+Image Pattern(int width, int height);
+
+struct TileSettings {
+    int colors = 4;
+    int brightness = 50;
+    int contrast = 3;
+    bool flip = false;
+};
+// Palette 5 with contrast 1 and brightness 0 passes pixels unchanged.
+constexpr TileSettings kIdentity{5, 0, 1, true};
+
+// Velmora.cfg with [Config] holding the settings and the extra lines.
+void WriteConfig(const GameFolder& game, const TileSettings& s, const std::string& extraLines = "");
+
+// The tile files a canvas should give, worked out pixel by pixel.
+std::vector<std::uint8_t> ExpectedTile(const Image& canvas, int tile, const TileSettings& s);
+// The canvas read back from tiles written with kIdentity.
+Image CanvasFromTiles(const GameFolder& game);
+// All twelve tiles one after another.
+std::vector<std::uint8_t> AllTiles(const GameFolder& game);
+
+// Runs Velmora.exe /setbg "<picture>" and waits until it has closed itself.
+bool RunSetBg(const GameFolder& game, const std::wstring& picture);
+// Names of the files in the background folder.
+std::vector<std::wstring> BackgroundFiles(const GameFolder& game);
+
+// Sets or clears the immutable flag of a file on the Unix side (chattr, run
+// through Wine's start /unix): the file then refuses every write, even root's.
+bool SetImmutable(const std::wstring& path, bool on);
