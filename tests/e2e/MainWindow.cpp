@@ -1,4 +1,5 @@
 #include "Driver.h"
+#include "Pictures.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -263,6 +264,104 @@ TEST(MainWindow, SettingsAreShownModally)
     EXPECT_FALSE(IsWindowEnabled(main));
     PostMessageW(settings, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(settings) && IsWindowEnabled(main); }));
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(app.WaitExit());
+}
+
+namespace {
+
+// The system's open dialog of the process, and our preview pane inside it.
+HWND FindDescendant(HWND parent, int id)
+{
+    struct Search {
+        int id;
+        HWND found;
+    } search{id, nullptr};
+    EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            if (GetDlgCtrlID(child) == s->id) {
+                s->found = child;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Types a name into the open dialog's file name box and presses Open.
+void OpenTyped(HWND dialog, const std::wstring& name)
+{
+    HWND edit = FindDescendant(dialog, 0x480);  // edt1
+    if (!edit)
+        edit = FindDescendant(dialog, 0x47c);   // cmb13
+    ASSERT_NE(edit, nullptr);
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+}  // namespace
+
+TEST(MainWindow, ChoosesAPictureThroughTheOpenDialog)
+{
+    GameFolder game;
+    const std::wstring picture = game.Root() + L"My Pictures\\sunset.bmp";
+    CreateDirectoryW((game.Root() + L"My Pictures").c_str(), nullptr);
+    WriteBytes(picture, Bmp24(Pattern(64, 48)));
+    WriteText(game.Root() + L"My Pictures\\old.pcx", "not a picture");
+    Velmora app;
+    app.Start(game);
+    HWND main = app.MainWindow();
+    ASSERT_NE(main, nullptr);
+
+    // A typed name of a file that does not exist closes the dialog normally and changes nothing.
+    ChooseMenuItem(main, L"Выбрать картинку");
+    HWND dialog = app.WaitWindow(L"#32770");
+    ASSERT_NE(dialog, nullptr);
+    HWND preview = FindDescendant(dialog, 201);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(IsWindowVisible(preview));
+    HWND readOnly = FindDescendant(dialog, 0x410);  // chx1
+    EXPECT_TRUE(!readOnly || !IsWindowVisible(readOnly));
+    EXPECT_TRUE(GetWindowLongW(dialog, GWL_STYLE) & WS_THICKFRAME);
+    OpenTyped(dialog, game.Root() + L"My Pictures\\missing.bmp");
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+    Sleep(300);
+    EXPECT_FALSE(app.HasMessageBox());
+    EXPECT_EQ(WindowText(FindChild(main, L"Static")), L"Выберите фоновую картинку...");
+
+    // A .pcx file offered by the filter ends in the unknown-extension error.
+    ChooseMenuItem(main, L"Выбрать картинку");
+    dialog = app.WaitWindow(L"#32770");
+    ASSERT_NE(dialog, nullptr);
+    OpenTyped(dialog, game.Root() + L"My Pictures\\old.pcx");
+    MessageBoxInfo error;
+    ASSERT_TRUE(WaitUntil([&] { return app.WaitMessageBox(error) && error.window != dialog; }));
+    EXPECT_EQ(error.text, L"Unknown picture file extension (.pcx)");
+    EXPECT_EQ(error.caption, L"CS Velmora");
+    PressButton(error.window, IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(error.window); }));
+
+    // A real picture becomes the twelve tiles; the next opening shows the last name.
+    ChooseMenuItem(main, L"Выбрать картинку");
+    dialog = app.WaitWindow(L"#32770");
+    ASSERT_NE(dialog, nullptr);
+    OpenTyped(dialog, picture);
+    EXPECT_TRUE(app.WaitStatus(L"Готово"));
+    for (int i = 0; i < 12; ++i)
+        EXPECT_TRUE(FileExists(game.Tile(i))) << i;
+
+    ChooseMenuItem(main, L"Выбрать картинку");
+    dialog = app.WaitWindow(L"#32770");
+    ASSERT_NE(dialog, nullptr);
+    HWND edit = FindDescendant(dialog, 0x480);
+    if (!edit)
+        edit = FindDescendant(dialog, 0x47c);
+    EXPECT_NE(WindowText(edit).find(L"sunset.bmp"), std::wstring::npos) << Narrow(WindowText(edit));
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_TRUE(app.WaitExit());
 }
