@@ -1,5 +1,6 @@
 // The package reader and the tile decoder on arbitrary bytes: as an image,
 // and as a tile entry on its own.
+// fuzz: -max_len=8192
 #include <cstddef>
 #include <cstdint>
 
