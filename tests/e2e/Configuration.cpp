@@ -35,6 +35,17 @@ void RunAndClose(const GameFolder& game)
     ASSERT_TRUE(app.WaitExit());
 }
 
+// The main window is visible before its activation step (the load) has run;
+// a posted menu command is handled only by the message loop, after it.
+void WaitUntilInteractive(const Velmora& app, HWND main)
+{
+    ChooseMenuItem(main, L"О программе");
+    MessageBoxInfo box;
+    ASSERT_TRUE(app.WaitMessageBox(box));
+    PressButton(box.window, IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return !app.HasMessageBox(); }));
+}
+
 void UseFakeGame(const GameFolder& game)
 {
     ASSERT_TRUE(CopyFileW((TestProgramFolder() + L"FakeHl.exe").c_str(), (game.Root() + L"hl.exe").c_str(), FALSE));
@@ -259,4 +270,24 @@ TEST(Configuration, UnwritableFileIsReadButNotWritten)
             EXPECT_EQ(ReadText(game.Config()), original);
         SetFileAttributesW(game.Config().c_str(), FILE_ATTRIBUTE_NORMAL);
     }
+}
+
+// Nothing of the file is kept between operations: what another program wrote
+// after the load is still there after the save, apart from the keys the save
+// writes itself.
+TEST(Configuration, SaveSeesEditsMadeSinceTheLoad)
+{
+    GameFolder game;
+    WriteText(game.Config(), "[Config]\r\nColors=2\r\n");
+    Velmora app;
+    app.Start(game);
+    HWND main = app.MainWindow();
+    ASSERT_NE(main, nullptr);
+    WaitUntilInteractive(app, main);
+    WriteText(game.Config(), "[Config]\r\nColors=3\r\nPage=1\r\n[pr:Late]\r\nColors=5\r\n");
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(app.WaitExit());
+    const std::string file = ReadText(game.Config());
+    EXPECT_EQ(file.substr(0, file.find("Flip=")), "[Config]\r\nColors=2\r\nPage=1\r\n") << file;
+    EXPECT_NE(file.find("\r\n[pr:Late]\r\nColors=5\r\n"), std::string::npos) << file;
 }
