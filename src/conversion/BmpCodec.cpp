@@ -210,6 +210,7 @@ bool DecodeRunLength(const std::uint8_t* data, std::size_t size, std::size_t pos
     std::vector<std::uint8_t> indices(static_cast<std::size_t>(w), 0);
     int line = 0;
     int x = 0;
+    bool dirty = false;   // a blank row is cleared once, not for every skipped line
     auto flush = [&] {
         const int y = h - 1 - line;
         if (sink.Wants(y)) {
@@ -217,13 +218,17 @@ bool DecodeRunLength(const std::uint8_t* data, std::size_t size, std::size_t pos
                 row[i] = layout.palette[indices[i]];
             sink.PutRow(y, row.data());
         }
-        std::fill(indices.begin(), indices.end(), 0);
+        if (dirty)
+            std::fill(indices.begin(), indices.end(), 0);
+        dirty = false;
         ++line;
         x = 0;
     };
     auto put = [&](std::uint8_t index) {
-        if (x < w)
+        if (x < w) {
             indices[x++] = index;
+            dirty = true;
+        }
     };
     while (line < h && size - pos >= 2) {
         const std::uint8_t count = data[pos], value = data[pos + 1];

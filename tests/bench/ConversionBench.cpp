@@ -1,0 +1,133 @@
+// Conversion of large JPEG pictures against libjpeg's own decoding time, and
+// the memory the conversion needs above the idle process.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <malloc.h>
+
+#include <jpeglib.h>
+
+#include "../unit/JpegSamples.h"
+#include "conversion/BmpCodec.h"
+#include "conversion/JpegDecoder.h"
+#include "conversion/TgaEncoder.h"
+#include "conversion/TileTable.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long StatusKiB(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(std::string(key).size()));
+    return -1;
+}
+
+// Returns freed memory to the system, resets the peak to the current
+// resident size and returns that size.
+long ResetPeak()
+{
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return StatusKiB("VmRSS:");
+}
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The program's road without the window: decode into the canvas, then every
+// tile through its hand-over bitmap into its TGA bytes.
+std::size_t Convert(const std::vector<std::uint8_t>& jpeg)
+{
+    Image canvas(kCanvasWidth, kCanvasHeight, kWhite);
+    NearestStretch stretch(canvas);
+    MemoryStream stream(jpeg.data(), jpeg.size());
+    if (DecodeJpeg(stream, stretch) != 0)
+        std::abort();
+    std::size_t total = 0;
+    for (int i = 0; i < kTileCount; ++i) {
+        const TileRect& r = TileRects[i];
+        Image tile(r.Width(), r.Height(), 0);
+        for (int y = 0; y < tile.height; ++y)
+            std::copy(canvas.Row(r.top + y) + r.left, canvas.Row(r.top + y) + r.right, tile.Row(y));
+        const auto bmp = EncodeBmp(tile.pixels.data(), tile.width, tile.height);
+        WholeImage back(1 << 20);
+        if (!DecodeBmp(bmp.data(), bmp.size(), back))
+            std::abort();
+        total += EncodeTgaTile(back.image.pixels.data(), back.image.width, back.image.height, false, 4, 50, 3).size();
+    }
+    return total;
+}
+
+// libjpeg alone with the same settings, every row into one scanline buffer.
+void DecodeOnly(const std::vector<std::uint8_t>& jpeg)
+{
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.dct_method = JDCT_ISLOW;
+    cinfo.do_block_smoothing = TRUE;
+    cinfo.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                 cinfo.output_width * cinfo.output_components, 1);
+    while (cinfo.output_scanline < cinfo.output_height)
+        jpeg_read_scanlines(&cinfo, row, 1);
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+}
+
+template <typename F>
+void Measure(F work, double& seconds, long& peakKiB)
+{
+    seconds = 1e9;
+    peakKiB = 0;
+    for (int run = 0; run < 5; ++run) {
+        const long idle = ResetPeak();
+        const auto start = Clock::now();
+        work();
+        seconds = std::min(seconds, Seconds(Clock::now() - start));
+        peakKiB = std::max(peakKiB, StatusKiB("VmHWM:") - idle);
+    }
+}
+
+}  // namespace
+
+int main()
+{
+    const struct {
+        int w, h;
+    } sizes[] = {{800, 600}, {4000, 3000}, {6000, 4000}};
+    std::printf("%-10s %9s %10s %12s %7s %10s %10s\n", "picture", "jpeg KiB", "convert s", "decode-only s",
+                "ratio", "peak KiB", "decode KiB");
+    for (auto s : sizes) {
+        // Smooth gradients with a fine texture, so the file is photo-sized.
+        const auto jpeg = MakeJpeg(s.w, s.h, false, 90, [&](int x, int y, std::uint8_t* rgb) {
+            rgb[0] = static_cast<std::uint8_t>(x * 255 / s.w);
+            rgb[1] = static_cast<std::uint8_t>(y * 255 / s.h);
+            rgb[2] = static_cast<std::uint8_t>((x * 7 + y * 13) ^ (x * y));
+        });
+        double convert = 0, decode = 0;
+        long convertPeak = 0, decodePeak = 0;
+        std::size_t bytes = 0;
+        Measure([&] { bytes = Convert(jpeg); }, convert, convertPeak);
+        Measure([&] { DecodeOnly(jpeg); }, decode, decodePeak);
+        if (bytes != 18 * 12 + 800 * 600 * 3)
+            return 1;
+        char name[32];
+        std::snprintf(name, sizeof name, "%dx%d", s.w, s.h);
+        std::printf("%-10s %9zu %10.3f %12.3f %7.2f %10ld %10ld\n", name, jpeg.size() / 1024, convert, decode,
+                    convert / decode, convertPeak, decodePeak);
+    }
+    return 0;
+}
