@@ -212,7 +212,8 @@ void TForm1::SizeLabelToText()
     DrawTextW(dc, text.c_str(), -1, &rect, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, old);
     ReleaseDC(label, dc);
-    SetWindowPos(label, nullptr, 0, 0, rect.right, rect.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // A little slack: the static control may draw a trailing dot a pixel wider.
+    SetWindowPos(label, nullptr, 0, 0, rect.right + Scale(4), rect.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TForm1::SetStatus(const std::wstring& text)
