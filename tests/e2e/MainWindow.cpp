@@ -365,3 +365,22 @@ TEST(MainWindow, ChoosesAPictureThroughTheOpenDialog)
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_TRUE(app.WaitExit());
 }
+
+TEST(MainWindow, ClosingDuringAConversionSavesAtOnceAndLetsTheConversionFinish)
+{
+    GameFolder game;
+    // Large enough that the close arrives while the picture is being converted.
+    const std::wstring picture = game.Root() + L"big.jpg";
+    WriteBytes(picture, JpegOf(Pattern(4000, 3000)));
+    WriteText(game.Config(), "[Config]\r\nColors=2\r\n");
+    Velmora app;
+    app.Start(game, L"/setbg \"" + picture + L"\"");
+    HWND main = app.MainWindow();
+    ASSERT_NE(main, nullptr);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(app.WaitExit(std::chrono::seconds(60)));
+    for (int i = 0; i < 12; ++i)
+        EXPECT_TRUE(FileExists(game.Tile(i))) << i;
+    EXPECT_EQ(BackgroundFiles(game).size(), 12u);
+    EXPECT_NE(ReadText(game.Config()).find("Colors=2"), std::string::npos);
+}
