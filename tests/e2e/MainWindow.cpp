@@ -384,3 +384,55 @@ TEST(MainWindow, ClosingDuringAConversionSavesAtOnceAndLetsTheConversionFinish)
     EXPECT_EQ(BackgroundFiles(game).size(), 12u);
     EXPECT_NE(ReadText(game.Config()).find("Colors=2"), std::string::npos);
 }
+
+namespace {
+
+// Sets the screen DPI that programs started from now on see, and puts the
+// previous setting back at the end of the scope.
+class ScreenDpiScope {
+public:
+    explicit ScreenDpiScope(DWORD dpi)
+    {
+        RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_,
+                        nullptr);
+        DWORD size = sizeof(old_);
+        had_ = RegQueryValueExW(key_, L"LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&old_), &size) ==
+               ERROR_SUCCESS;
+        RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof(dpi));
+    }
+    ~ScreenDpiScope()
+    {
+        if (had_)
+            RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&old_), sizeof(old_));
+        else
+            RegDeleteValueW(key_, L"LogPixels");
+        RegCloseKey(key_);
+    }
+
+private:
+    HKEY key_ = nullptr;
+    DWORD old_ = 0;
+    bool had_ = false;
+};
+
+}  // namespace
+
+TEST(MainWindow, ScalesWithTheScreenDpi)
+{
+    GameFolder game;
+    ScreenDpiScope dpi(120);
+    Velmora app;
+    app.Start(game);
+    HWND main = app.MainWindow();
+    ASSERT_NE(main, nullptr);
+    RECT client;
+    GetClientRect(main, &client);
+    EXPECT_EQ(client.right, 500);
+    EXPECT_EQ(client.bottom, 74);
+    HWND bar = FindChild(main, PROGRESS_CLASSW);
+    RECT b = ClientRectIn(bar, main);
+    EXPECT_EQ(b.left, 11);
+    EXPECT_EQ(b.right - b.left, 478);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(app.WaitExit());
+}
