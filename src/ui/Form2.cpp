@@ -1,29 +1,294 @@
 #include "ui/Form2.h"
 
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include <algorithm>
+#include <cwchar>
+
+#include "core/Settings.h"
+#include "settings/IniValues.h"
+#include "settings/win/ConfigFile.h"
+#include "settings/win/Presets.h"
+#include "shell/win/ContextVerb.h"
+#include "shell/win/Shortcut.h"
 #include "ui/Application.h"
+#include "ui/InputBox.h"
 
 TForm2* Form2 = nullptr;
 
+namespace {
+
+using namespace form2;
+
+constexpr DWORD kCheckBox = WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_CHECKBOX;
+constexpr DWORD kRadio = WS_VISIBLE | BS_AUTORADIOBUTTON;
+constexpr DWORD kPush = WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON;
+constexpr DWORD kEdit = WS_VISIBLE | WS_TABSTOP | WS_GROUP | WS_BORDER | ES_AUTOHSCROLL;
+constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT | SS_NOPREFIX;
+constexpr DWORD kTrack = WS_VISIBLE | WS_TABSTOP | WS_GROUP | TBS_HORZ | TBS_NOTICKS;
+constexpr DWORD kArrows = WS_VISIBLE | UDS_ALIGNRIGHT | UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ARROWKEYS;
+constexpr DWORD kPage = WS_CLIPSIBLINGS;
+
+// The form definition. Pages are placed over the tab control's display area
+// when the form is created; labels size themselves to their text.
+const ControlDef kForm2Controls[] = {
+    {L"PageControl1", WC_TABCONTROLW, nullptr, 0, 0, 459, 253, WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN,
+     kPageControl1, nullptr, WS_EX_CONTROLPARENT},
+    {L"Button1", WC_BUTTONW, L"Закрыть", 366, 255, 87, 25, kPush, kButton1},
+
+    {L"TabSheet1", TForm2::kPageClassName, nullptr, 0, 0, 0, 0, kPage, kTabSheet1, L"PageControl1",
+     WS_EX_CONTROLPARENT},
+    {L"TabSheet3", TForm2::kPageClassName, nullptr, 0, 0, 0, 0, kPage, kTabSheet3, L"PageControl1",
+     WS_EX_CONTROLPARENT},
+    {L"TabSheet2", TForm2::kPageClassName, nullptr, 0, 0, 0, 0, kPage, kTabSheet2, L"PageControl1",
+     WS_EX_CONTROLPARENT},
+
+    // "Основные"
+    {L"CheckBox1", WC_BUTTONW, L"Ярлык на рабочем столе", 9, 15, 430, 17, kCheckBox, kCheckBox1, L"TabSheet1"},
+    {L"CheckBox2", WC_BUTTONW, L"Встроить в контекстное меню файлов (картинок)", 9, 33, 430, 17, kCheckBox,
+     kCheckBox2, L"TabSheet1"},
+
+    // "Формат TGA"
+    {L"CheckBox3", WC_BUTTONW, L"Переворачивать рисунок TGA", 9, 15, 433, 17, kCheckBox, kCheckBox3, L"TabSheet3"},
+    {L"RadioButton1", WC_BUTTONW, L"Черно-белая", 9, 60, 113, 17, kRadio | WS_GROUP | WS_TABSTOP, kRadioButton1,
+     L"TabSheet3"},
+    {L"RadioButton2", WC_BUTTONW, L"Красная", 126, 60, 70, 17, kRadio, kRadioButton1 + 1, L"TabSheet3"},
+    {L"RadioButton3", WC_BUTTONW, L"Зеленая", 9, 78, 113, 17, kRadio, kRadioButton1 + 2, L"TabSheet3"},
+    {L"RadioButton4", WC_BUTTONW, L"Синяя", 126, 78, 52, 17, kRadio, kRadioButton1 + 3, L"TabSheet3"},
+    {L"RadioButton5", WC_BUTTONW, L"Цветная", 9, 96, 113, 17, kRadio, kRadioButton1 + 4, L"TabSheet3"},
+    {L"CheckBox4", WC_BUTTONW, L"Надпись на рисунке", 9, 144, 163, 17, kCheckBox, kCheckBox4, L"TabSheet3"},
+    {L"Button2", WC_BUTTONW, L"Выбрать шрифт", 177, 143, 148, 22, kPush | WS_DISABLED, kButton2, L"TabSheet3"},
+    {L"Edit2", WC_EDITW, nullptr, 9, 171, 427, 21, kEdit | WS_DISABLED, kEdit2, L"TabSheet3", WS_EX_CLIENTEDGE},
+    {L"SpinEdit1", WC_EDITW, L"0", 153, 198, 43, 22, kEdit | WS_DISABLED, kSpinEdit1, L"TabSheet3",
+     WS_EX_CLIENTEDGE},
+    {L"UpDown1", UPDOWN_CLASSW, nullptr, 0, 0, 0, 0, kArrows | WS_DISABLED, kUpDown1, L"TabSheet3"},
+    {L"SpinEdit2", WC_EDITW, L"0", 219, 198, 43, 22, kEdit | WS_DISABLED, kSpinEdit2, L"TabSheet3",
+     WS_EX_CLIENTEDGE},
+    {L"UpDown2", UPDOWN_CLASSW, nullptr, 0, 0, 0, 0, kArrows | WS_DISABLED, kUpDown2, L"TabSheet3"},
+    {L"TrackBar1", TRACKBAR_CLASSW, nullptr, 279, 60, 163, 25, kTrack, kTrackBar1, L"TabSheet3"},
+    {L"TrackBar2", TRACKBAR_CLASSW, nullptr, 279, 84, 163, 25, kTrack, kTrackBar2, L"TabSheet3"},
+    {L"ComboBox1", WC_COMBOBOXW, nullptr, 120, 117, 184, 21,
+     WS_VISIBLE | WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST, kComboBox1, L"TabSheet3"},
+    {L"Button3", WC_BUTTONW, L"Удалить", 375, 118, 60, 19, kPush, kButton3, L"TabSheet3"},
+    {L"Button4", WC_BUTTONW, L"Сохранить", 306, 118, 66, 19, kPush, kButton4, L"TabSheet3"},
+    {L"Label2", WC_STATICW, L"Палитра", 9, 42, 0, 0, kLabel, kLabel2, L"TabSheet3"},
+    {L"Label6", WC_STATICW, L"Контрастность", 201, 63, 0, 0, kLabel, kLabel2 + 4, L"TabSheet3"},
+    {L"Label7", WC_STATICW, L"Яркость", 201, 87, 0, 0, kLabel, kLabel2 + 5, L"TabSheet3"},
+    {L"Label8", WC_STATICW, L"Готовая настройка", 9, 120, 0, 0, kLabel, kLabel2 + 6, L"TabSheet3"},
+    {L"Label3", WC_STATICW, L"Положение надписи", 9, 201, 0, 0, kLabel, kLabel2 + 1, L"TabSheet3"},
+    {L"Label4", WC_STATICW, L"X", 141, 201, 0, 0, kLabel, kLabel2 + 2, L"TabSheet3"},
+    {L"Label5", WC_STATICW, L"Y", 207, 201, 0, 0, kLabel, kLabel2 + 3, L"TabSheet3"},
+
+    // "Запуск CS"
+    {L"Edit1", WC_EDITW, nullptr, 153, 15, 289, 21, kEdit | WS_DISABLED, kEdit1, L"TabSheet2", WS_EX_CLIENTEDGE},
+    {L"CheckBox6", WC_BUTTONW, L"Параметры запуска CS", 6, 18, 142, 17, kCheckBox, kCheckBox6, L"TabSheet2"},
+};
+
+// The tabs of PageControl1 by index; the index is what the Page key stores.
+struct TabDef {
+    const wchar_t* page;
+    const wchar_t* caption;
+};
+const TabDef kTabs[] = {
+    {L"TabSheet1", L"Основные"},
+    {L"TabSheet3", L"Формат TGA"},
+    {L"TabSheet2", L"Запуск CS"},
+};
+constexpr int kFirstShownTab = 2;
+
+struct RangeDef {
+    const wchar_t* name;
+    int min, max;
+};
+const RangeDef kTrackBars[] = {{L"TrackBar1", 1, 5}, {L"TrackBar2", 0, 100}};
+
+struct SpinEditDef {
+    const wchar_t* edit;
+    const wchar_t* arrows;
+    int id;
+    int min, max;
+    int width;  // of the edit and its arrows together
+};
+const SpinEditDef kSpinEdits[] = {
+    {L"SpinEdit1", L"UpDown1", kSpinEdit1, 0, 800, 43},
+    {L"SpinEdit2", L"UpDown2", kSpinEdit2, 0, 600, 43},
+};
+constexpr int kSpinEditMaxLength = 3;
+
+// The caption controls that CheckBox4 enables.
+const wchar_t* const TextControlNames[] = {L"Button2", L"Edit2", L"SpinEdit1", L"SpinEdit2"};
+
+const wchar_t kPresetExistsText[] = L"Настройка с таким именем уже существует.\rВыберите другое имя.";
+
+const SpinEditDef* SpinEditByName(const std::wstring& name)
+{
+    for (const SpinEditDef& spin : kSpinEdits)
+        if (CompareStringOrdinal(spin.edit, -1, name.c_str(), -1, TRUE) == CSTR_EQUAL)
+            return &spin;
+    return nullptr;
+}
+
+// A spin edit takes the digits, the signs and the decimal separator; other
+// typed characters are refused with a beep. Pasted text is not filtered.
+bool SpinEditAccepts(wchar_t c)
+{
+    static const wchar_t separator = [] {
+        wchar_t text[8] = L".";
+        GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, text, 8);
+        return text[0];
+    }();
+    if (c >= L'0' && c <= L'9')
+        return true;
+    if (c == L'+' || c == L'-' || c == separator)
+        return true;
+    return c < 32 && c != VK_RETURN;
+}
+
+LRESULT CALLBACK SpinEditKeys(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    if (message == WM_CHAR && !SpinEditAccepts(static_cast<wchar_t>(wParam))) {
+        MessageBeep(0);
+        return 0;
+    }
+    return DefSubclassProc(edit, message, wParam, lParam);
+}
+
+void SizeToText(HWND label)
+{
+    const int length = GetWindowTextLengthW(label);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    GetWindowTextW(label, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(length));
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, FormFont());
+    RECT rect{0, 0, 0, 0};
+    DrawTextW(dc, text.c_str(), -1, &rect, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    SetWindowPos(label, nullptr, 0, 0, rect.right, rect.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool IsPushButton(HWND window)
+{
+    wchar_t className[16] = {};
+    GetClassNameW(window, className, 16);
+    if (CompareStringOrdinal(className, -1, WC_BUTTONW, -1, TRUE) != CSTR_EQUAL)
+        return false;
+    const LONG type = GetWindowLongW(window, GWL_STYLE) & BS_TYPEMASK;
+    return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+}
+
+}  // namespace
+
 void TForm2::Create()
 {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW wc{sizeof(wc)};
     wc.lpfnWndProc = WndProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hInstance = instance;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = kClassName;
     RegisterClassExW(&wc);
+    WNDCLASSEXW page{sizeof(page)};
+    page.lpfnWndProc = PageProc;
+    page.hInstance = instance;
+    page.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    page.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    page.lpszClassName = kPageClassName;
+    RegisterClassExW(&page);
+
     Form2 = this;
-    CreateWindowExW(WS_EX_DLGMODALFRAME, kClassName, L"Настройки", WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                    CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr, nullptr, wc.hInstance, this);
+    CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kClassName, L"Настройки",
+                    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100,
+                    nullptr, nullptr, instance, this);
     PlaceCentred(handle_, 459, 283);
+    RegisterDialogWindow(handle_);
+}
+
+void TForm2::CreateControls()
+{
+    controls_.Create(handle_, kForm2Controls, ARRAYSIZE(kForm2Controls), FormFont());
+
+    HWND tabs = Control(L"PageControl1");
+    for (int i = 0; i < static_cast<int>(ARRAYSIZE(kTabs)); ++i) {
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = const_cast<wchar_t*>(kTabs[i].caption);
+        SendMessageW(tabs, TCM_INSERTITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+    }
+    RECT display;
+    GetClientRect(tabs, &display);
+    SendMessageW(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
+    for (const TabDef& tab : kTabs)
+        SetWindowPos(Control(tab.page), nullptr, display.left, display.top, display.right - display.left,
+                     display.bottom - display.top, SWP_NOZORDER | SWP_NOACTIVATE);
+
+    for (const RangeDef& track : kTrackBars) {
+        HWND bar = Control(track.name);
+        SendMessageW(bar, TBM_SETRANGEMIN, FALSE, track.min);
+        SendMessageW(bar, TBM_SETRANGEMAX, FALSE, track.max);
+        SendMessageW(bar, TBM_SETPOS, TRUE, 1);
+    }
+    for (const SpinEditDef& spin : kSpinEdits) {
+        HWND edit = Control(spin.edit);
+        HWND arrows = Control(spin.arrows);
+        SendMessageW(edit, EM_LIMITTEXT, kSpinEditMaxLength, 0);
+        SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);
+        // The arrows overlap the edit's border: widen both back to the place.
+        RECT editRect;
+        RECT arrowsRect;
+        GetWindowRect(edit, &editRect);
+        GetWindowRect(arrows, &arrowsRect);
+        const int missing = Scale(spin.width) - (arrowsRect.right - editRect.left);
+        if (missing > 0) {
+            MapWindowPoints(nullptr, GetParent(edit), reinterpret_cast<POINT*>(&editRect), 2);
+            MapWindowPoints(nullptr, GetParent(arrows), reinterpret_cast<POINT*>(&arrowsRect), 2);
+            SetWindowPos(edit, nullptr, 0, 0, editRect.right - editRect.left + missing,
+                         editRect.bottom - editRect.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            SetWindowPos(arrows, nullptr, arrowsRect.left + missing, arrowsRect.top, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        SendMessageW(arrows, UDM_SETRANGE32, static_cast<WPARAM>(spin.min), spin.max);
+        SendMessageW(arrows, UDM_SETPOS32, 0, 0);
+        SetWindowSubclass(edit, SpinEditKeys, 0, 0);
+    }
+    for (const wchar_t* edit : {L"Edit1", L"Edit2"})
+        SendMessageW(Control(edit), EM_LIMITTEXT, 0, 0);
+    // The height of a drop-down list's window includes its list.
+    HWND combo = Control(L"ComboBox1");
+    RECT rect;
+    GetWindowRect(combo, &rect);
+    SetWindowPos(combo, nullptr, 0, 0, rect.right - rect.left, Scale(200),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CheckRadioButton(5);
+    for (const auto& [name, window] : controls_.All())
+        if (name.compare(0, 5, L"Label") == 0)
+            SizeToText(window);
+    SelectPage(kFirstShownTab);
 }
 
 void TForm2::ShowModal(HWND owner)
 {
     SetWindowLongPtrW(handle_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
     done_ = false;
+    lastFocus_ = nullptr;
+    // The controls are filled before the dialog appears, and a message box
+    // of the activation step is owned by the still enabled main window.
+    Guarded([this] { FormActivate(); });
     RunModal(handle_, owner, done_);
+}
+
+void TForm2::Close()
+{
+    if (done_)
+        return;
+    // A failed Page write is reported and the dialog closes all the same:
+    // the controls are already in Settings, and refusing to close would
+    // leave the user no way out.
+    Guarded([this] { FormClose(); });
+    done_ = true;
 }
 
 LRESULT CALLBACK TForm2::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -39,11 +304,412 @@ LRESULT CALLBACK TForm2::WndProc(HWND window, UINT message, WPARAM wParam, LPARA
     return self->Handle(message, wParam, lParam);
 }
 
+// A tab page only holds controls: their notifications go to the form.
+LRESULT CALLBACK TForm2::PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        return SendMessageW(GetAncestor(window, GA_ROOT), message, wParam, lParam);
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
 LRESULT TForm2::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_CLOSE) {
-        done_ = true;
+    switch (message) {
+    case WM_CREATE:
+        CreateControls();
+        return 0;
+    case WM_COMMAND: {
+        const int id = LOWORD(wParam);
+        const int code = HIWORD(wParam);
+        Guarded([this, id, code] { OnCommand(id, code); });
         return 0;
     }
+    case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header->idFrom == static_cast<UINT_PTR>(kPageControl1) && header->code == TCN_SELCHANGE)
+            ShowSelectedPage();
+        return 0;
+    }
+    case WM_ACTIVATE:
+        // The form is no dialog: keep the focused control across deactivation.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(handle_, focus))
+                lastFocus_ = focus;
+        } else {
+            HWND focus = lastFocus_ && IsChild(handle_, lastFocus_) && IsWindowVisible(lastFocus_)
+                             ? lastFocus_
+                             : Control(L"PageControl1");
+            SetFocus(focus);
+        }
+        return 0;
+    case WM_CLOSE:
+        Close();
+        return 0;
+    default:
+        break;
+    }
     return DefWindowProcW(handle_, message, wParam, lParam);
+}
+
+void TForm2::OnCommand(int id, int code)
+{
+    switch (id) {
+    case IDOK:
+        // Enter, sent by the keyboard routing: it presses only a focused button.
+        if (HWND focus = GetFocus(); focus && IsChild(handle_, focus) && IsPushButton(focus))
+            SendMessageW(focus, BM_CLICK, 0, 0);
+        return;
+    case IDCANCEL:
+        // Escape: the dialog has no cancel button and stays open.
+        return;
+    case kButton1:
+        if (code == BN_CLICKED)
+            Button1Click();
+        return;
+    case kButton2:
+        if (code == BN_CLICKED)
+            Button2Click();
+        return;
+    case kButton3:
+        if (code == BN_CLICKED)
+            Button3Click();
+        return;
+    case kButton4:
+        if (code == BN_CLICKED)
+            Button4Click();
+        return;
+    case kCheckBox1:
+    case kCheckBox2:
+    case kCheckBox3:
+    case kCheckBox4:
+    case kCheckBox6:
+        if (code == BN_CLICKED) {
+            HWND box = ControlById(id);
+            const bool checked = SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
+            SendMessageW(box, BM_SETCHECK, checked ? BST_UNCHECKED : BST_CHECKED, 0);
+            RunCheckBoxHandler(id);
+        }
+        return;
+    case kComboBox1:
+        if (code == CBN_SELCHANGE)
+            ComboBox1Change();
+        return;
+    case kSpinEdit1:
+    case kSpinEdit2:
+        if (code == EN_KILLFOCUS)
+            ClampSpinEdit(id);
+        return;
+    default:
+        return;
+    }
+}
+
+HWND TForm2::Control(const wchar_t* name) const { return controls_.Find(name); }
+
+HWND TForm2::ControlById(int id) const
+{
+    for (const auto& [name, window] : controls_.All())
+        if (GetDlgCtrlID(window) == id)
+            return window;
+    return nullptr;
+}
+
+bool TForm2::SelectedPreset(std::wstring& name) const
+{
+    HWND combo = Control(L"ComboBox1");
+    const LRESULT selected = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    if (selected == CB_ERR)
+        return false;
+    const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(selected), 0);
+    name.assign(static_cast<std::size_t>(std::max<LRESULT>(length, 0)) + 1, L'\0');
+    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(name.data()));
+    name.resize(wcslen(name.c_str()));
+    return true;
+}
+
+bool TForm2::Checked(const wchar_t* name) const
+{
+    return SendMessageW(Control(name), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void TForm2::SetChecked(const wchar_t* name, bool checked)
+{
+    if (Checked(name) == checked)
+        return;
+    HWND box = Control(name);
+    SendMessageW(box, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    RunCheckBoxHandler(GetDlgCtrlID(box));
+}
+
+void TForm2::RunCheckBoxHandler(int id)
+{
+    switch (id) {
+    case kCheckBox1: CheckBox1Click(); break;
+    case kCheckBox2: CheckBox2Click(); break;
+    case kCheckBox4: CheckBox4Click(); break;
+    case kCheckBox6: CheckBox6Click(); break;
+    default: break;
+    }
+}
+
+void TForm2::CheckRadioButton(int number)
+{
+    wchar_t name[32];
+    std::swprintf(name, 32, L"radiobutton%d", number);
+    HWND chosen = Control(name);
+    if (!chosen)
+        return;
+    for (int i = 1; i <= 5; ++i) {
+        wchar_t other[32];
+        std::swprintf(other, 32, L"RadioButton%d", i);
+        HWND button = Control(other);
+        if (button != chosen)
+            SendMessageW(button, BM_SETCHECK, BST_UNCHECKED, 0);
+    }
+    SendMessageW(chosen, BM_SETCHECK, BST_CHECKED, 0);
+}
+
+int TForm2::TrackBarPosition(const wchar_t* name) const
+{
+    return static_cast<int>(SendMessageW(Control(name), TBM_GETPOS, 0, 0));
+}
+
+void TForm2::SetTrackBarPosition(const wchar_t* name, int position)
+{
+    HWND bar = Control(name);
+    const int low = static_cast<int>(SendMessageW(bar, TBM_GETRANGEMIN, 0, 0));
+    const int high = static_cast<int>(SendMessageW(bar, TBM_GETRANGEMAX, 0, 0));
+    SendMessageW(bar, TBM_SETPOS, TRUE, std::clamp(position, low, high));
+}
+
+// A spin edit's value is its text read by the configuration file's integer
+// rules, or its minimum when the text is no integer; not brought into range.
+std::int32_t TForm2::SpinEditValue(const wchar_t* name) const
+{
+    const SpinEditDef* spin = SpinEditByName(name);
+    return IniToInteger(Text(name), spin ? spin->min : 0);
+}
+
+void TForm2::SetSpinEditValue(const wchar_t* name, std::int32_t value)
+{
+    const SpinEditDef* spin = SpinEditByName(name);
+    if (spin)
+        value = std::clamp<std::int32_t>(value, spin->min, spin->max);
+    SetText(name, std::to_wstring(value));
+}
+
+// Leaving a spin edit brings a value outside its range to the nearer end;
+// text that is no integer stays as typed.
+void TForm2::ClampSpinEdit(int id)
+{
+    for (const SpinEditDef& spin : kSpinEdits) {
+        if (spin.id != id)
+            continue;
+        const std::int32_t value = SpinEditValue(spin.edit);
+        if (std::clamp<std::int32_t>(value, spin.min, spin.max) != value)
+            SetSpinEditValue(spin.edit, value);
+    }
+}
+
+std::wstring TForm2::Text(const wchar_t* name) const
+{
+    HWND window = Control(name);
+    const int length = GetWindowTextLengthW(window);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int got = GetWindowTextW(window, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(std::max(got, 0)));
+    return text;
+}
+
+void TForm2::SetText(const wchar_t* name, const std::wstring& text) { SetWindowTextW(Control(name), text.c_str()); }
+
+void TForm2::SelectPage(std::int32_t index)
+{
+    const bool valid = index >= 0 && index < static_cast<std::int32_t>(ARRAYSIZE(kTabs));
+    SendMessageW(Control(L"PageControl1"), TCM_SETCURSEL, valid ? static_cast<WPARAM>(index) : static_cast<WPARAM>(-1),
+                 0);
+    ShowSelectedPage();
+}
+
+void TForm2::ShowSelectedPage()
+{
+    const int selected = static_cast<int>(SendMessageW(Control(L"PageControl1"), TCM_GETCURSEL, 0, 0));
+    for (int i = 0; i < static_cast<int>(ARRAYSIZE(kTabs)); ++i)
+        ShowWindow(Control(kTabs[i].page), i == selected ? SW_SHOWNA : SW_HIDE);
+}
+
+void TForm2::FormActivate()
+{
+    SelectPage(IniFile().ReadInteger(L"Config", L"Page", 0));
+    SetChecked(L"CheckBox3", Settings.Flip);
+    if (Settings.Colors >= 1 && Settings.Colors <= 5)
+        CheckRadioButton(Settings.Colors);
+    SetTrackBarPosition(L"TrackBar2", Settings.Brightness);
+    SetTrackBarPosition(L"TrackBar1", Settings.Contrast);
+    SetChecked(L"CheckBox4", Settings.Text);
+    SetText(L"Edit2", Settings.Text_value);
+    SetSpinEditValue(L"SpinEdit1", Settings.TextPosX);
+    SetSpinEditValue(L"SpinEdit2", Settings.TextPosY);
+    SetText(L"Edit1", Settings.RunParam);
+    SetChecked(L"CheckBox6", Settings.RunParamEn);
+    LoadPresets();
+    SetChecked(L"CheckBox1", IsDesktopShortcutPresent());
+    SetChecked(L"CheckBox2", IsContextVerbRegistered());
+}
+
+void TForm2::FormClose() { ReadDialogSettings(); }
+
+void TForm2::ReadDialogSettings()
+{
+    Settings.Flip = Checked(L"CheckBox3");
+    for (int i = 1; i <= 5; ++i) {
+        wchar_t name[32];
+        std::swprintf(name, 32, L"radiobutton%d", i);
+        if (Checked(name))
+            Settings.Colors = static_cast<std::uint8_t>(i);
+    }
+    Settings.Text = Checked(L"CheckBox4");
+    Settings.Text_value = Text(L"Edit2");
+    Settings.TextPosX = SpinEditValue(L"SpinEdit1");
+    Settings.TextPosY = SpinEditValue(L"SpinEdit2");
+    Settings.RunParam = Text(L"Edit1");
+    Settings.Brightness = static_cast<std::uint8_t>(TrackBarPosition(L"TrackBar2"));
+    Settings.Contrast = static_cast<std::uint8_t>(TrackBarPosition(L"TrackBar1"));
+    Settings.RunParamEn = Checked(L"CheckBox6");
+    const int page = static_cast<int>(SendMessageW(Control(L"PageControl1"), TCM_GETCURSEL, 0, 0));
+    IniFile().WriteInteger(L"Config", L"Page", page < 0 ? -1 : page);
+}
+
+void TForm2::LoadPresets()
+{
+    HWND combo = Control(L"ComboBox1");
+    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    for (const std::wstring& name : PresetNamesInFile())
+        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+}
+
+void TForm2::SavePreset(const std::wstring& name)
+{
+    if (name.empty())
+        return;
+    if (PresetExists(name)) {
+        ShowPlainMessage(kPresetExistsText);
+        return;
+    }
+    ReadDialogSettings();
+    WritePreset(name, {Settings.Colors, Settings.Brightness, Settings.Contrast});
+    LoadPresets();
+}
+
+void TForm2::ApplyPreset(const std::wstring& name)
+{
+    if (!PresetExists(name)) {
+        ShowPlainMessage(L"Настройка с именем \"" + name + L"\" не существует.");
+        return;
+    }
+    const PresetValues values = ReadPreset(name);
+    Settings.Colors = values.colors;
+    Settings.Brightness = values.brightness;
+    Settings.Contrast = values.contrast;
+    if (Settings.Colors >= 1 && Settings.Colors <= 5)
+        CheckRadioButton(Settings.Colors);
+    SetTrackBarPosition(L"TrackBar2", Settings.Brightness);
+    SetTrackBarPosition(L"TrackBar1", Settings.Contrast);
+}
+
+void TForm2::Button1Click() { Close(); }
+
+void TForm2::Button2Click()
+{
+    const int dpi = ScreenDpi();
+    LOGFONTW font{};
+    font.lfHeight = -MulDiv(Settings.FontSize, dpi, 72);
+    font.lfWeight = (Settings.FontStyle & kFontBold) ? FW_BOLD : FW_NORMAL;
+    font.lfItalic = (Settings.FontStyle & kFontItalic) ? TRUE : FALSE;
+    font.lfUnderline = (Settings.FontStyle & kFontUnderline) ? TRUE : FALSE;
+    font.lfStrikeOut = (Settings.FontStyle & kFontStrikeOut) ? TRUE : FALSE;
+    font.lfCharSet = DEFAULT_CHARSET;
+    Settings.FontName.copy(font.lfFaceName, LF_FACESIZE - 1);
+
+    CHOOSEFONTW choice{sizeof(choice)};
+    choice.hwndOwner = handle_;
+    choice.lpLogFont = &font;
+    choice.Flags = CF_EFFECTS | CF_INITTOLOGFONTSTRUCT | CF_SCREENFONTS;
+    choice.rgbColors = static_cast<COLORREF>(Settings.FontColor);
+    if (!ChooseFontW(&choice))
+        return;
+
+    std::uint8_t style = 0;
+    if (font.lfWeight >= FW_BOLD)
+        style |= kFontBold;
+    if (font.lfItalic)
+        style |= kFontItalic;
+    if (font.lfUnderline)
+        style |= kFontUnderline;
+    if (font.lfStrikeOut)
+        style |= kFontStrikeOut;
+    Settings.FontColor = static_cast<std::int32_t>(choice.rgbColors);
+    Settings.FontName = CutFontName(font.lfFaceName);
+    Settings.FontSize = font.lfHeight < 0 ? MulDiv(-font.lfHeight, 72, dpi) : (choice.iPointSize + 5) / 10;
+    Settings.FontStyle = style;
+}
+
+void TForm2::Button3Click()
+{
+    std::wstring name;
+    if (!SelectedPreset(name))
+        return;
+    const std::wstring question = L"Удалить настройку " + name + L"?";
+    if (MessageBoxW(handle_, question.c_str(), L"Удаление", MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    DeletePreset(name);
+    LoadPresets();
+}
+
+void TForm2::Button4Click()
+{
+    SavePreset(InputBox(handle_, L"Сохранение настройки", L"Введите имя сохраняемой настройки"));
+}
+
+void TForm2::CheckBox1Click()
+{
+    if (Checked(L"CheckBox1"))
+        PlaceDesktopShortcut();
+    else
+        RemoveDesktopShortcut();
+}
+
+void TForm2::CheckBox2Click()
+{
+    if (Checked(L"CheckBox2"))
+        RegisterContextVerb();
+    else
+        RemoveContextVerb();
+}
+
+void TForm2::CheckBox4Click()
+{
+    const bool enabled = Checked(L"CheckBox4");
+    for (const wchar_t* name : TextControlNames) {
+        EnableWindow(Control(name), enabled);
+        if (const SpinEditDef* spin = SpinEditByName(name))
+            EnableWindow(Control(spin->arrows), enabled);
+    }
+}
+
+void TForm2::CheckBox6Click() { EnableWindow(Control(L"Edit1"), Checked(L"CheckBox6")); }
+
+void TForm2::ComboBox1Change()
+{
+    std::wstring name;
+    if (!SelectedPreset(name))
+        return;
+    ApplyPreset(name);
 }

@@ -1,23 +1,101 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
+#include <string>
+
 #include "ui/FormDef.h"
 
-// The settings dialog: created hidden at start-up, shown modally by the
-// main window's "Настройки" command.
+// Control identifiers of the settings dialog; stable, so that whoever drives
+// the dialog from outside finds its controls by them.
+namespace form2 {
+enum : int {
+    kPageControl1 = 200,
+    kButton1 = 201,
+    kTabSheet1 = 210,
+    kTabSheet3 = 211,
+    kTabSheet2 = 212,
+    kCheckBox1 = 301,
+    kCheckBox2 = 302,
+    kCheckBox3 = 303,
+    kCheckBox4 = 304,
+    kCheckBox6 = 306,
+    kRadioButton1 = 311,  // RadioButton2..5 follow: 312..315
+    kButton2 = 321,
+    kButton3 = 323,
+    kButton4 = 324,
+    kEdit1 = 331,
+    kEdit2 = 332,
+    kSpinEdit1 = 341,
+    kUpDown1 = 342,
+    kSpinEdit2 = 343,
+    kUpDown2 = 344,
+    kTrackBar1 = 351,
+    kTrackBar2 = 352,
+    kComboBox1 = 361,
+    kLabel2 = 402,  // Label3..8 follow: 403..408
+};
+}  // namespace form2
+
+// The settings dialog: created hidden at start-up and kept for the whole run,
+// shown modally by the main window's "Настройки" command. Its controls are
+// filled from Settings at every showing and copied back at every close.
 class TForm2 {
 public:
     static constexpr const wchar_t* kClassName = L"TForm2";
+    static constexpr const wchar_t* kPageClassName = L"TTabSheet";
 
     void Create();
     void ShowModal(HWND owner);
     HWND Handle() const { return handle_; }
 
+    void FormActivate();
+    void FormClose();
+    void ReadDialogSettings();
+
+    // Palette presets on the "Формат TGA" tab.
+    void LoadPresets();
+    void SavePreset(const std::wstring& name);
+    void ApplyPreset(const std::wstring& name);
+
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void CheckBox1Click();
+    void CheckBox2Click();
+    void CheckBox4Click();
+    void CheckBox6Click();
+    void ComboBox1Change();
+
 private:
     static LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void CreateControls();
+    void OnCommand(int id, int code);
+    void Close();
+
+    HWND Control(const wchar_t* name) const;
+    HWND ControlById(int id) const;
+    bool SelectedPreset(std::wstring& name) const;
+    bool Checked(const wchar_t* name) const;
+    // Code setting a check box runs its click handler only when the state changes.
+    void SetChecked(const wchar_t* name, bool checked);
+    void RunCheckBoxHandler(int id);
+    void CheckRadioButton(int number);
+    int TrackBarPosition(const wchar_t* name) const;
+    void SetTrackBarPosition(const wchar_t* name, int position);
+    std::int32_t SpinEditValue(const wchar_t* name) const;
+    void SetSpinEditValue(const wchar_t* name, std::int32_t value);
+    void ClampSpinEdit(int id);
+    std::wstring Text(const wchar_t* name) const;
+    void SetText(const wchar_t* name, const std::wstring& text);
+    void SelectPage(std::int32_t index);
+    void ShowSelectedPage();
 
     HWND handle_ = nullptr;
+    HWND lastFocus_ = nullptr;
     FormControls controls_;
     bool done_ = true;
 };

@@ -9,7 +9,7 @@ void FormControls::Create(HWND form, const ControlDef* defs, std::size_t count, 
         HWND parent = d.parent ? Find(d.parent) : form;
         if (!parent)
             parent = form;
-        HWND control = CreateWindowExW(0, d.className, d.caption ? d.caption : L"", d.style | WS_CHILD,
+        HWND control = CreateWindowExW(d.exStyle, d.className, d.caption ? d.caption : L"", d.style | WS_CHILD,
                                        Scale(d.left), Scale(d.top), Scale(d.width), Scale(d.height), parent,
                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(d.id)),
                                        GetModuleHandleW(nullptr), nullptr);

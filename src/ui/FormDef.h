@@ -15,6 +15,7 @@ struct ControlDef {
     DWORD style;
     int id;
     const wchar_t* parent = nullptr;
+    DWORD exStyle = 0;
 };
 
 // The live controls of a form, found by name without regard to case.
