@@ -5,6 +5,7 @@
 
 #include "Driver.h"
 #include "Pictures.h"
+#include "UnixTools.h"
 
 namespace {
 
@@ -102,10 +103,12 @@ TEST(ConversionErrors, UnwritableTileStaysWholeAndStopsTheConversion)
     const std::vector<std::uint8_t> old(1000, 0x5A);
     const std::wstring tile5 = game.Tile(4);
     WriteBytes(tile5, old);
-    // Wine runs as root, for whom the read-only attribute stops no write.
-    ASSERT_TRUE(SetImmutable(tile5, true));
-    const std::wstring status = ExpectError(game, path, L"File access denied.");
-    EXPECT_TRUE(SetImmutable(tile5, false));
+    std::wstring status;
+    {
+        // Wine runs as root, for whom the read-only attribute stops no write.
+        ImmutableScope locked(tile5);
+        status = ExpectError(game, path, L"File access denied.");
+    }
     EXPECT_EQ(status, L"Обработка изображения \"800_2_a_loading\"...");
     EXPECT_EQ(ReadBytes(tile5), old);
     for (int t = 0; t < 4; ++t)

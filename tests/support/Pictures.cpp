@@ -257,32 +257,3 @@ std::vector<std::wstring> BackgroundFiles(const GameFolder& game)
     std::sort(names.begin(), names.end());
     return names;
 }
-
-bool SetImmutable(const std::wstring& path, bool on)
-{
-    using UnixName = char*(CDECL*)(LPCWSTR);
-    const auto toUnix = reinterpret_cast<UnixName>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (!toUnix)
-        return false;
-    char* unixName = toUnix(path.c_str());
-    if (!unixName)
-        return false;
-    std::wstring command = std::wstring(L"start.exe /wait /unix /usr/bin/chattr ") + (on ? L"+i \"" : L"-i \"") +
-                           Widen(unixName) + L"\"";
-    HeapFree(GetProcessHeap(), 0, unixName);
-    STARTUPINFOW startup{sizeof(startup)};
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                        &startup, &process))
-        return false;
-    WaitForSingleObject(process.hProcess, 30000);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    // Whether it took: an immutable file cannot be opened for writing.
-    HANDLE probe = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    const bool writable = probe != INVALID_HANDLE_VALUE;
-    if (writable)
-        CloseHandle(probe);
-    return writable != on;
-}

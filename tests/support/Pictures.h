@@ -46,6 +46,3 @@ bool RunSetBg(const GameFolder& game, const std::wstring& picture);
 // Names of the files in the background folder.
 std::vector<std::wstring> BackgroundFiles(const GameFolder& game);
 
-// Sets or clears the immutable flag of a file on the Unix side (chattr, run
-// through Wine's start /unix): the file then refuses every write, even root's.
-bool SetImmutable(const std::wstring& path, bool on);
