@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "ui/Application.h"
 
 namespace {
 
