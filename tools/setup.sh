@@ -63,12 +63,11 @@ for arch in x86_64 i686; do
     -DCMAKE_RC_COMPILER=$arch-w64-mingw32-windres \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=ON -DREQUIRE_SIMD=ON \
-    -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF >/dev/null
-  cmake --build "$deps/jpeg-build-$arch" --target jpeg-static >/dev/null
-  cmake --install "$deps/jpeg-build-$arch" >/dev/null 2>&1 || true
+    -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF -Wno-dev >"$deps/jpeg-$arch.log" 2>&1 || { cat "$deps/jpeg-$arch.log"; exit 1; }
+  cmake --build "$deps/jpeg-build-$arch" --target jpeg-static >>"$deps/jpeg-$arch.log" 2>&1 || { cat "$deps/jpeg-$arch.log"; exit 1; }
   # Install only what we link against: the static library and its headers.
   mkdir -p "$prefix/lib" "$prefix/include"
-  cp "$deps/jpeg-build-$arch/libjpeg.a" "$prefix/lib/" 2>/dev/null || true
+  cp "$deps/jpeg-build-$arch/libjpeg.a" "$prefix/lib/"
   cp "$src"/jpeglib.h "$src"/jmorecfg.h "$src"/jerror.h "$deps/jpeg-build-$arch/jconfig.h" "$prefix/include/"
 done
 # The same source, built natively, serves the fuzz targets and native tests.
@@ -77,8 +76,8 @@ if [ ! -f "$prefix/lib/libjpeg.a" ]; then
   rm -rf "$deps/jpeg-build-native"
   cmake -S "$src" -B "$deps/jpeg-build-native" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_POSITION_INDEPENDENT_CODE=ON -DENABLE_SHARED=OFF -DWITH_SIMD=ON \
-    -DWITH_TURBOJPEG=OFF >/dev/null
-  cmake --build "$deps/jpeg-build-native" --target jpeg-static >/dev/null
+    -DWITH_TURBOJPEG=OFF -Wno-dev >"$deps/jpeg-native.log" 2>&1 || { cat "$deps/jpeg-native.log"; exit 1; }
+  cmake --build "$deps/jpeg-build-native" --target jpeg-static >>"$deps/jpeg-native.log" 2>&1 || { cat "$deps/jpeg-native.log"; exit 1; }
   mkdir -p "$prefix/lib" "$prefix/include"
   cp "$deps/jpeg-build-native/libjpeg.a" "$prefix/lib/"
   cp "$src"/jpeglib.h "$src"/jmorecfg.h "$src"/jerror.h "$deps/jpeg-build-native/jconfig.h" "$prefix/include/"

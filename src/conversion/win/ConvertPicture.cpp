@@ -120,14 +120,6 @@ void WriteTgaTile(const std::wstring& bmpPath, const std::wstring& tgaPath)
     const std::vector<std::uint8_t> tga =
         EncodeTgaTile(tile.image.pixels.data(), tile.image.width, tile.image.height, s.Flip, s.Colors,
                       s.Brightness, s.Contrast);
-    // Replacing by rename would pass over a read-only or locked tile, which
-    // must stay as it is; opening it for writing is refused exactly then.
-    if (IsExistingFile(tgaPath)) {
-        FileHandle existing(CreateFileW(tgaPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!existing)
-            throw AppError(InOutErrorMessage(GetLastError()));
-    }
     if (const auto failure = WriteFileAtomically(tgaPath, tga.data(), tga.size()))
         throw AppError(InOutErrorMessage(failure->code));
 }

@@ -50,18 +50,6 @@ private:
 // Writes a whole tile, or leaves the old one in place when anything fails.
 void WriteTile(const std::wstring& path, const std::vector<std::uint8_t>& bytes)
 {
-    // The tile is replaced by renaming a new file over it, which would pass
-    // over a read-only or locked tile; such a tile is refused as creating it
-    // in place would be.
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES) {
-        if (attributes & FILE_ATTRIBUTE_READONLY)
-            throw AppError(CannotCreateFileMessage(path, ERROR_ACCESS_DENIED));
-        FileHandle existing(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!existing)
-            throw AppError(CannotCreateFileMessage(path, GetLastError()));
-    }
     const auto failure = WriteFileAtomically(path, bytes.data(), bytes.size());
     if (!failure)
         return;

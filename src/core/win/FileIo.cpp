@@ -8,6 +8,18 @@
 
 std::optional<WriteFailure> WriteFileAtomically(const std::wstring& path, const void* data, std::size_t size)
 {
+    // Moving over the old file would pass over a read-only or locked one,
+    // which must stay as it is: it is refused exactly where writing it in
+    // place would be.
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        if (attributes & FILE_ATTRIBUTE_READONLY)
+            return WriteFailure{WriteStage::Create, ERROR_ACCESS_DENIED};
+        FileHandle existing(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!existing)
+            return WriteFailure{WriteStage::Create, GetLastError()};
+    }
     const std::wstring temp = path + L".new";
     {
         FileHandle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
