@@ -151,7 +151,7 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         controls_.Create(handle_, kForm1Controls, ARRAYSIZE(kForm1Controls), FormFont());
         SendMessageW(ProgressBar1(), PBM_SETRANGE32, 0, 11);
         SendMessageW(ProgressBar1(), PBM_SETPOS, 0, 0);
-        SizeLabelToText();
+        SizeLabelToText(Label1());
         Guarded([this] { FormCreate(); });
         return 0;
     case WM_ACTIVATE:
@@ -199,27 +199,10 @@ void TForm1::OnCommand(int id)
     }
 }
 
-void TForm1::SizeLabelToText()
-{
-    HWND label = Label1();
-    int length = GetWindowTextLengthW(label);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    GetWindowTextW(label, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(length));
-    HDC dc = GetDC(label);
-    HGDIOBJ old = SelectObject(dc, FormFont());
-    RECT rect{0, 0, 0, 0};
-    DrawTextW(dc, text.c_str(), -1, &rect, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(dc, old);
-    ReleaseDC(label, dc);
-    // A little slack: the static control may draw a trailing dot a pixel wider.
-    SetWindowPos(label, nullptr, 0, 0, rect.right + Scale(4), rect.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 void TForm1::SetStatus(const std::wstring& text)
 {
     SetWindowTextW(Label1(), text.c_str());
-    SizeLabelToText();
+    SizeLabelToText(Label1());
     InvalidateRect(handle_, nullptr, TRUE);
 }
 

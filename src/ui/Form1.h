@@ -50,7 +50,6 @@ private:
     static LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void OnCommand(int id);
-    void SizeLabelToText();
 
     HWND handle_ = nullptr;
     FormControls controls_;

@@ -154,21 +154,6 @@ LRESULT CALLBACK SpinEditKeys(HWND edit, UINT message, WPARAM wParam, LPARAM lPa
     return DefSubclassProc(edit, message, wParam, lParam);
 }
 
-void SizeToText(HWND label)
-{
-    const int length = GetWindowTextLengthW(label);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    GetWindowTextW(label, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(length));
-    HDC dc = GetDC(label);
-    HGDIOBJ old = SelectObject(dc, FormFont());
-    RECT rect{0, 0, 0, 0};
-    DrawTextW(dc, text.c_str(), -1, &rect, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(dc, old);
-    ReleaseDC(label, dc);
-    SetWindowPos(label, nullptr, 0, 0, rect.right, rect.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 bool IsPushButton(HWND window)
 {
     wchar_t className[16] = {};
@@ -265,7 +250,7 @@ void TForm2::CreateControls()
     CheckRadioButton(5);
     for (const auto& [name, window] : controls_.All())
         if (name.compare(0, 5, L"Label") == 0)
-            SizeToText(window);
+            SizeLabelToText(window);
     SelectPage(kFirstShownTab);
 }
 

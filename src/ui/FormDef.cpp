@@ -47,3 +47,19 @@ void PlaceCentred(HWND window, int clientWidth, int clientHeight)
     int y = work.top + (work.bottom - work.top - height) / 2;
     SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
+
+void SizeLabelToText(HWND label)
+{
+    const int length = GetWindowTextLengthW(label);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    GetWindowTextW(label, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(length));
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, FormFont());
+    RECT rect{0, 0, 0, 0};
+    DrawTextW(dc, text.c_str(), -1, &rect, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    // A little slack: the static control may draw a trailing dot a pixel wider.
+    SetWindowPos(label, nullptr, 0, 0, rect.right + Scale(4), rect.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}

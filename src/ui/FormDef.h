@@ -29,6 +29,9 @@ private:
     std::vector<std::pair<std::wstring, HWND>> controls_;
 };
 
+// Sizes a label to its text in the forms' font, as an auto-sized label is.
+void SizeLabelToText(HWND label);
+
 // Resizes and centres a top-level window so its client area is the given
 // size at 96 DPI, scaled to the screen.
 void PlaceCentred(HWND window, int clientWidth, int clientHeight);

@@ -4,23 +4,6 @@
 
 namespace {
 
-const char kDefaults[] =
-    "[Config]\r\n"
-    "Flip=0\r\n"
-    "Colors=4\r\n"
-    "Text=0\r\n"
-    "Text_value=\r\n"
-    "font.color=16777215\r\n"
-    "font.name=Arial\r\n"
-    "font.size=12\r\n"
-    "font.style=0\r\n"
-    "textpos.x=15\r\n"
-    "textpos.y=15\r\n"
-    "RunParam=- console -game cstrike -w 800 -gl -noforcemaccel -noforcemparms -noforcemsbd\r\n"
-    "Brightness=50\r\n"
-    "Contrast=3\r\n"
-    "RunParamEn=1\r\n";
-
 // A small 24-bit BMP of one colour (blue, green, red).
 void WriteBmp(const std::wstring& path, std::uint8_t b, std::uint8_t g, std::uint8_t r)
 {

@@ -46,6 +46,23 @@ struct FindState {
 
 }  // namespace
 
+extern const char kDefaults[] =
+    "[Config]\r\n"
+    "Flip=0\r\n"
+    "Colors=4\r\n"
+    "Text=0\r\n"
+    "Text_value=\r\n"
+    "font.color=16777215\r\n"
+    "font.name=Arial\r\n"
+    "font.size=12\r\n"
+    "font.style=0\r\n"
+    "textpos.x=15\r\n"
+    "textpos.y=15\r\n"
+    "RunParam=- console -game cstrike -w 800 -gl -noforcemaccel -noforcemparms -noforcemsbd\r\n"
+    "Brightness=50\r\n"
+    "Contrast=3\r\n"
+    "RunParamEn=1\r\n";
+
 std::wstring Widen(const std::string& utf8)
 {
     if (utf8.empty())
