@@ -36,10 +36,11 @@ rm -f "$game/Velmora.cfg"
 # Wine draws the window's own frame and caption when no window manager does.
 x11key='HKCU\Software\Wine\X11 Driver'
 wine reg add "$x11key" /v Managed /d N /f >/dev/null 2>&1
-wine "$b/win64/WindowShot.exe" "$(winpath "$game/Velmora.exe")" "$(winpath "$demo/window.bmp")"
+wine "$b/win64/WindowShot.exe" "$(winpath "$game/Velmora.exe")" "$(winpath "$demo/window.bmp")" "$(winpath "$demo/settings.bmp")"
 wine reg delete "$x11key" /v Managed /f >/dev/null 2>&1 || true
 "$b/native/demo_images" png "$demo/window.bmp" "$demo/window.png"
-rm -f "$demo/window.bmp"
+"$b/native/demo_images" png "$demo/settings.bmp" "$demo/settings.png"
+rm -f "$demo/window.bmp" "$demo/settings.bmp"
 
 echo
 echo "Demo game folder:   $game"
@@ -49,4 +50,5 @@ ls "$background" | sed 's/^/                    /'
 echo "Stock package:      $game/cs16img.ipk (made by MakeStockPackage.exe; \"Восстановить картинку\" restores from it)"
 echo "Preview as in game: $demo/preview.png"
 echo "Main window:        $demo/window.png"
+echo "Settings dialog:    $demo/settings.png"
 echo "Settings written:   $game/Velmora.cfg"

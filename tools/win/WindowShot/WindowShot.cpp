@@ -1,7 +1,8 @@
-// Takes a screenshot of the program's main window for `make demo`:
-//   WindowShot <Velmora.exe> <out.bmp>
-// starts the program, waits for its window, saves what the screen shows of it
-// as a 24-bit BMP and closes the program again.
+// Takes a screenshot of the program's windows for `make demo`:
+//   WindowShot <Velmora.exe> <main.bmp> [<settings.bmp>]
+// starts the program, waits for its main window, saves what the screen shows
+// of it as a 24-bit BMP, optionally opens "Настройки" and saves the settings
+// dialog too, and closes the program again.
 #include <windows.h>
 
 #include <string>
@@ -9,9 +10,9 @@
 
 namespace {
 
-HWND FindMain(DWORD pid)
+HWND FindMain(DWORD pid, const wchar_t* className = L"TForm1")
 {
-    for (HWND w = FindWindowW(L"TForm1", nullptr); w; w = FindWindowExW(nullptr, w, L"TForm1", nullptr)) {
+    for (HWND w = FindWindowW(className, nullptr); w; w = FindWindowExW(nullptr, w, className, nullptr)) {
         DWORD owner = 0;
         GetWindowThreadProcessId(w, &owner);
         if (owner == pid && IsWindowVisible(w))
@@ -62,8 +63,8 @@ bool SaveBmp(HWND window, const std::wstring& path)
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc != 3) {
-        fputws(L"usage: WindowShot <Velmora.exe> <out.bmp>\n", stderr);
+    if (argc != 3 && argc != 4) {
+        fputws(L"usage: WindowShot <Velmora.exe> <main.bmp> [<settings.bmp>]\n", stderr);
         return 2;
     }
     std::wstring exe = argv[1];
@@ -85,6 +86,21 @@ int wmain(int argc, wchar_t** argv)
         SetForegroundWindow(main);
         Sleep(1000);
         status = SaveBmp(main, argv[2]) ? 0 : 1;
+        if (argc == 4) {
+            // The "Настройки" command of the main window's menu.
+            PostMessageW(main, WM_COMMAND, MAKEWPARAM(113, 0), 0);
+            HWND settings = nullptr;
+            for (int i = 0; i < 200 && !settings; ++i) {
+                Sleep(50);
+                settings = FindMain(process.dwProcessId, L"TForm2");
+            }
+            Sleep(1000);
+            if (!settings || !SaveBmp(settings, argv[3]))
+                status = 1;
+            if (settings)
+                PostMessageW(settings, WM_CLOSE, 0, 0);
+            Sleep(300);
+        }
         PostMessageW(main, WM_CLOSE, 0, 0);
     }
     WaitForSingleObject(process.hProcess, 10000);
