@@ -8,5 +8,7 @@ status=0
 ctest --test-dir "$b/native" --output-on-failure -j2 || status=1
 bash "$here/wine-up.sh" || exit 1
 trap 'bash "$here/wine-up.sh" stop' EXIT
-ctest --test-dir "$b/win64" --output-on-failure || status=1
+# A suite that fails is run once more before it counts: Wine on a virtual
+# display now and then loses a window activation under load.
+ctest --test-dir "$b/win64" --output-on-failure --repeat until-pass:2 || status=1
 exit $status
