@@ -169,20 +169,8 @@ bool IsPushButton(HWND window)
 void TForm2::Create()
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW wc{sizeof(wc)};
-    wc.lpfnWndProc = WndProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kClassName;
-    RegisterClassExW(&wc);
-    WNDCLASSEXW page{sizeof(page)};
-    page.lpfnWndProc = PageProc;
-    page.hInstance = instance;
-    page.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    page.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    page.lpszClassName = kPageClassName;
-    RegisterClassExW(&page);
+    RegisterFormClass(kClassName, WndProc);
+    RegisterFormClass(kPageClassName, PageProc);
 
     Form2 = this;
     CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kClassName, L"Настройки",

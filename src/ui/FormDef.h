@@ -29,6 +29,10 @@ private:
     std::vector<std::pair<std::wstring, HWND>> controls_;
 };
 
+// Registers a form's window class: button-face background, arrow cursor and,
+// when given, the application icon.
+void RegisterFormClass(const wchar_t* className, WNDPROC proc, HICON icon = nullptr, HICON smallIcon = nullptr);
+
 // Sizes a label to its text in the forms' font, as an auto-sized label is.
 void SizeLabelToText(HWND label);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "conversion/TileTable.h"
+#include "conversion/win/DibCanvas.h"
 #include "conversion/win/PictureLoader.h"
 #include "core/win/Handles.h"
 #include "core/win/Paths.h"
@@ -38,12 +39,7 @@ void UpdatePreview(HWND hook, Preview& preview)
     if (IsExistingFile(path)) {
         try {
             std::vector<std::uint32_t> pixels = LoadPictureCanvas(path);
-            BITMAPINFO info{};
-            info.bmiHeader.biSize = sizeof(info.bmiHeader);
-            info.bmiHeader.biWidth = kCanvasWidth;
-            info.bmiHeader.biHeight = -kCanvasHeight;
-            info.bmiHeader.biPlanes = 1;
-            info.bmiHeader.biBitCount = 32;
+            BITMAPINFO info = TopDownBitmapInfo(kCanvasWidth, kCanvasHeight);
             HDC screen = GetDC(hook);
             preview.bitmap.reset(CreateDIBitmap(screen, &info.bmiHeader, CBM_INIT, pixels.data(), &info,
                                                 DIB_RGB_COLORS));

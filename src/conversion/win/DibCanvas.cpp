@@ -4,15 +4,21 @@
 
 #include "core/AppError.h"
 
-DibCanvas::DibCanvas(const Image& image) : width_(image.width), height_(image.height)
+BITMAPINFO TopDownBitmapInfo(int width, int height)
 {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width_;
-    info.bmiHeader.biHeight = -height_;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+DibCanvas::DibCanvas(const Image& image) : width_(image.width), height_(image.height)
+{
+    BITMAPINFO info = TopDownBitmapInfo(width_, height_);
     dc_.reset(CreateCompatibleDC(nullptr));
     void* bits = nullptr;
     if (dc_)

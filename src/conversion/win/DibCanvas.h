@@ -6,6 +6,9 @@
 #include "conversion/Image.h"
 #include "core/win/Handles.h"
 
+// The header of a top-down 32-bit DIB laid out like Image.
+BITMAPINFO TopDownBitmapInfo(int width, int height);
+
 // A top-down 32-bit DIB section selected into a memory DC, so GDI can draw
 // onto pixels laid out exactly like Image.
 class DibCanvas {
