@@ -16,21 +16,8 @@ namespace {
 
 const wchar_t kTakenText[] = L"Настройка с таким именем уже существует.\rВыберите другое имя.";
 
-struct Session {
-    GameFolder game;
-    Velmora app;
-    HWND main = nullptr;
-    HWND form = nullptr;
-
-    explicit Session(const std::wstring& config)
-    {
-        WriteConfig(game, config);
-        app.Start(game);
-        main = app.MainWindow();
-        if (main)
-            form = OpenSettings(app, main);
-    }
-    HWND Item(int id) const { return DialogItem(form, id); }
+struct Session : SettingsSession {
+    using SettingsSession::SettingsSession;
     std::vector<std::wstring> List() const { return ComboItems(Item(kComboBox1)); }
 
     // Presses "Сохранить" and answers the input box with `name`, or cancels.

@@ -32,24 +32,8 @@ RECT PlaceOf(HWND control)
     return r;
 }
 
-// Starts the program in its own game folder, with a configuration file when
-// `config` is not empty, and opens the dialog.
-struct Session {
-    GameFolder game;
-    Velmora app;
-    HWND main = nullptr;
-    HWND form = nullptr;
-
-    explicit Session(const std::wstring& config = L"")
-    {
-        if (!config.empty())
-            WriteConfig(game, config);
-        app.Start(game);
-        main = app.MainWindow();
-        if (main)
-            form = OpenSettings(app, main);
-    }
-    HWND Item(int id) const { return DialogItem(form, id); }
+struct Session : SettingsSession {
+    using SettingsSession::SettingsSession;
     std::wstring Value(const std::wstring& key) const { return ConfigValue(ReadConfig(game), L"Config", key); }
 };
 

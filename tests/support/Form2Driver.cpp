@@ -295,3 +295,13 @@ TestDesktop::~TestDesktop()
         RegCloseKey(key);
     }
 }
+
+SettingsSession::SettingsSession(const std::wstring& config)
+{
+    if (!config.empty())
+        WriteConfig(game, config);
+    app.Start(game);
+    main = app.MainWindow();
+    if (main)
+        form = OpenSettings(app, main);
+}

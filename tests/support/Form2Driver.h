@@ -72,3 +72,15 @@ private:
     std::wstring folder_;
     Saved saved_[2];
 };
+
+// The program started in its own game folder, with a configuration file when
+// `config` is not empty, and its settings dialog open.
+struct SettingsSession {
+    GameFolder game;
+    Velmora app;
+    HWND main = nullptr;
+    HWND form = nullptr;
+
+    explicit SettingsSession(const std::wstring& config = L"");
+    HWND Item(int id) const { return DialogItem(form, id); }
+};
