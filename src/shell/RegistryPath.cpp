@@ -11,4 +11,9 @@ RegistryPath ResolveRegistryPath(const std::wstring& path, bool keyOpen)
     return resolved;
 }
 
-std::wstring VerbKeyPath(const std::wstring& fileType) { return fileType + L"\\shell\\addtocsvelmora"; }
+std::wstring UserVerbKeyPath(const std::wstring& extension)
+{
+    return L"Software\\Classes\\SystemFileAssociations\\" + extension + L"\\shell\\addtocsvelmora";
+}
+
+std::wstring LegacyVerbKeyPath(const std::wstring& fileType) { return fileType + L"\\shell\\addtocsvelmora"; }

@@ -11,6 +11,11 @@ struct RegistryPath {
 
 RegistryPath ResolveRegistryPath(const std::wstring& path, bool keyOpen);
 
-// The key of the picture verb below a file type's key. An empty file type
-// leaves a leading backslash, so the verb lands below the root key itself.
-std::wstring VerbKeyPath(const std::wstring& fileType);
+// The picture verb of one extension for the current user, below
+// HKEY_CURRENT_USER. Explorer shows it whichever program owns the type.
+std::wstring UserVerbKeyPath(const std::wstring& extension);
+
+// Where earlier versions put the verb: below the file type's key in
+// HKEY_CLASSES_ROOT. An empty file type leaves a leading backslash, so that
+// verb sits below the root key itself.
+std::wstring LegacyVerbKeyPath(const std::wstring& fileType);

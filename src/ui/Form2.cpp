@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <exception>
 
 #include "core/Settings.h"
 #include "settings/IniValues.h"
@@ -533,8 +534,17 @@ void TForm2::FormActivate()
     SetText(L"Edit1", Settings.RunParam);
     SetChecked(L"CheckBox6", Settings.RunParamEn);
     LoadPresets();
-    SetChecked(L"CheckBox1", IsDesktopShortcutPresent());
+    // A shortcut that cannot be written is reported after the verb box has
+    // followed the registry, not in place of it.
+    std::exception_ptr shortcutFailure;
+    try {
+        SetChecked(L"CheckBox1", IsDesktopShortcutPresent());
+    } catch (...) {
+        shortcutFailure = std::current_exception();
+    }
     SetChecked(L"CheckBox2", IsContextVerbRegistered());
+    if (shortcutFailure)
+        std::rethrow_exception(shortcutFailure);
 }
 
 void TForm2::FormClose() { ReadDialogSettings(); }
@@ -653,10 +663,18 @@ void TForm2::Button4Click()
 
 void TForm2::CheckBox1Click()
 {
-    if (Checked(L"CheckBox1"))
-        PlaceDesktopShortcut();
-    else
+    if (!Checked(L"CheckBox1")) {
         RemoveDesktopShortcut();
+        return;
+    }
+    try {
+        PlaceDesktopShortcut();
+    } catch (...) {
+        // No shortcut was written: the box says so. Its handler does not run,
+        // so a shortcut already there stays.
+        SendMessageW(Control(L"CheckBox1"), BM_SETCHECK, BST_UNCHECKED, 0);
+        throw;
+    }
 }
 
 void TForm2::CheckBox2Click()

@@ -8,6 +8,7 @@
 
 #include "Driver.h"
 #include "Form2Driver.h"
+#include "ShellRegistry.h"
 #include "UnixTools.h"
 #include "ui/Form2.h"
 
@@ -31,6 +32,38 @@ RECT PlaceOf(HWND control)
     MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
     return r;
 }
+
+// The user's picture verb, put back as it was when the test ends.
+class UserVerbs {
+public:
+    explicit UserVerbs(bool present)
+    {
+        guard_.Keep(HKEY_CURRENT_USER, kUserAssociations);
+        for (const wchar_t* extension : kExtensions) {
+            if (present)
+                RegCreate(HKEY_CURRENT_USER, Key(extension));
+            else
+                RegDeleteKeyTree(HKEY_CURRENT_USER, Key(extension));
+        }
+    }
+    static std::wstring Key(const std::wstring& extension)
+    {
+        return std::wstring(kUserAssociations) + L"\\" + extension + L"\\shell\\addtocsvelmora";
+    }
+    // For how many of the three extensions the verb is there.
+    static int Count()
+    {
+        int count = 0;
+        for (const wchar_t* extension : kExtensions)
+            count += RegKeyExists(HKEY_CURRENT_USER, Key(extension));
+        return count;
+    }
+
+private:
+    static constexpr const wchar_t* kUserAssociations = L"Software\\Classes\\SystemFileAssociations";
+    static constexpr const wchar_t* kExtensions[] = {L".bmp", L".jpg", L".jpeg"};
+    RegistryGuard guard_;
+};
 
 struct Session : SettingsSession {
     using SettingsSession::SettingsSession;
@@ -364,27 +397,83 @@ TEST(SettingsDialog, ShortcutCheckBoxFollowsTheDesktop)
     ASSERT_TRUE(CloseMain(app, main));
 }
 
-TEST(SettingsDialog, VerbCheckBoxRegistersAndRemoves)
+TEST(SettingsDialog, ShortcutThatCannotBeWrittenIsReportedAndLeavesTheBoxUnchecked)
 {
+    UserVerbs verbs(true);
+    GameFolder game;
+    TestDesktop desktop(game.Root() + L"Desktop");
+    WriteText(desktop.Shortcut(), "an earlier shortcut");
+    auto locked = std::make_unique<ImmutableScope>(desktop.Shortcut());
+    const std::wstring report = L"Cannot create file \"" + desktop.Shortcut() + L"\". ";
+    Velmora app;
+    app.Start(game);
+    HWND main = app.MainWindow();
+    ASSERT_NE(main, nullptr);
+
+    // The first showing finds the shortcut and cannot write it again; the
+    // verb box still follows the registry.
+    ChooseMenuItem(main, L"Настройки");
+    MessageBoxInfo box;
+    ASSERT_TRUE(app.WaitMessageBox(box));
+    EXPECT_EQ(box.text.compare(0, report.size(), report), 0) << Narrow(box.text);
+    EXPECT_EQ(box.caption, L"CS Velmora");
+    PressButton(box.window, IDOK);
+    HWND form = app.WaitWindow(TForm2::kClassName);
+    ASSERT_NE(form, nullptr);
+    Settle(form);
+    EXPECT_FALSE(IsChecked(DialogItem(form, kCheckBox1)));
+    EXPECT_TRUE(IsChecked(DialogItem(form, kCheckBox2)));
+
+    // The user's tick fails the same way; the shortcut already there stays.
+    Click(DialogItem(form, kCheckBox1));
+    ASSERT_TRUE(app.WaitMessageBox(box));
+    EXPECT_EQ(box.text.compare(0, report.size(), report), 0) << Narrow(box.text);
+    PressButton(box.window, IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return !app.HasMessageBox(); }));
+    Settle(form);
+    EXPECT_FALSE(IsChecked(DialogItem(form, kCheckBox1)));
+    EXPECT_EQ(ReadText(desktop.Shortcut()), "an earlier shortcut");
+
+    // Writable again: the tick writes a shell link (its header size, 0x4C, comes first).
+    locked.reset();
+    Click(DialogItem(form, kCheckBox1));
+    ASSERT_TRUE(WaitUntil([&] { return ReadText(desktop.Shortcut()).compare(0, 1, "L") == 0; }));
+    EXPECT_TRUE(IsChecked(DialogItem(form, kCheckBox1)));
+    ASSERT_TRUE(CloseSettings(form, CloseWay::Button1));
+    ASSERT_TRUE(CloseMain(app, main));
+}
+
+TEST(SettingsDialog, VerbCheckBoxRegistersAndRemovesTheUsersVerb)
+{
+    UserVerbs verbs(false);
     Session s;
     ASSERT_NE(s.form, nullptr);
     HWND box = s.Item(kCheckBox2);
-    const bool initially = IsChecked(box);
-    if (initially) {
-        Click(box);
-        ASSERT_TRUE(WaitUntil([&] { return !IsChecked(box); }));
-    }
+    EXPECT_FALSE(IsChecked(box));
     Click(box);
     ASSERT_TRUE(WaitUntil([&] { return IsChecked(box); }));
+    Settle(s.form);
+    EXPECT_EQ(verbs.Count(), 3);
     ASSERT_TRUE(CloseSettings(s.form, CloseWay::Button1));
     // The registry now answers "registered": the next showing keeps the box on.
     ASSERT_EQ(OpenSettings(s.app, s.main), s.form);
     EXPECT_TRUE(IsChecked(box));
     Click(box);
     ASSERT_TRUE(WaitUntil([&] { return !IsChecked(box); }));
+    Settle(s.form);
+    EXPECT_EQ(verbs.Count(), 0);
     ASSERT_TRUE(CloseSettings(s.form, CloseWay::Button1));
     ASSERT_EQ(OpenSettings(s.app, s.main), s.form);
     EXPECT_FALSE(IsChecked(box));
+
+    // Gone from one extension since: the box turns off and the rest goes too.
+    Click(box);
+    ASSERT_TRUE(WaitUntil([&] { return IsChecked(box); }));
+    ASSERT_TRUE(CloseSettings(s.form, CloseWay::Button1));
+    RegDeleteKeyTree(HKEY_CURRENT_USER, UserVerbs::Key(L".jpg"));
+    ASSERT_EQ(OpenSettings(s.app, s.main), s.form);
+    EXPECT_FALSE(IsChecked(box));
+    EXPECT_EQ(verbs.Count(), 0);
     ASSERT_TRUE(CloseSettings(s.form, CloseWay::Button1));
     ASSERT_TRUE(CloseMain(s.app, s.main));
 }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "Driver.h"
 #include "ShellLinkReader.h"
 #include "ShellRegistry.h"
+#include "UnixTools.h"
 #include "core/AppError.h"
 #include "shell/win/Shortcut.h"
 
@@ -56,6 +58,28 @@ protected:
         Velmora app;
         app.Start(exe, L"/placeshortcut", workDir);
         ASSERT_TRUE(app.WaitExit()) << "the window stayed open";
+    }
+
+    // A switch that fails shows the default error report and leaves the
+    // window open; returns the text of the report.
+    std::wstring RunFailingSwitch(const GameFolder& game)
+    {
+        Velmora app;
+        app.Start(game, L"/placeshortcut");
+        MessageBoxInfo box;
+        if (!app.WaitMessageBox(box)) {
+            ADD_FAILURE() << "no error was shown";
+            return L"";
+        }
+        EXPECT_EQ(box.caption, L"CS Velmora");
+        EXPECT_EQ(MessageBoxIcon(box.window), static_cast<int>(reinterpret_cast<ULONG_PTR>(IDI_ERROR)));
+        PressButton(box.window, IDOK);
+        HWND main = app.MainWindow();
+        EXPECT_NE(main, nullptr) << "a failed switch leaves the window open";
+        EXPECT_TRUE(app.Running());
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(app.WaitExit());
+        return box.text;
     }
 
     void ExpectShortcutTo(const std::wstring& linkPath, const GameFolder& game) { ExpectShortcutTo(linkPath, game.Exe()); }
@@ -130,8 +154,13 @@ TEST_F(ShellShortcut, DesktopValueIsTakenAsStoredUpToItsFirstZero)
     ExpectShortcutTo(desktop + L"\\CS Velmora.lnk", game);
 }
 
-TEST_F(ShellShortcut, NoDesktopFolderMeansTheRootOfTheCurrentDrive)
+TEST_F(ShellShortcut, NoDesktopValueMeansTheUsersOwnDesktopFolder)
 {
+    // The folder the shell itself shows as the desktop, named by "User Shell Folders".
+    GameFolder game;
+    const std::wstring desktop = game.Root() + L"Real Desktop";
+    CreateDirectoryW(desktop.c_str(), nullptr);
+    RegWriteString(HKEY_CURRENT_USER, kUserShellFolders, L"Desktop", desktop, REG_EXPAND_SZ);
     const std::function<void()> setups[] = {
         [] { RegDeleteValueAt(HKEY_CURRENT_USER, kShellFolders, L"Desktop"); },
         [] { RegWriteString(HKEY_CURRENT_USER, kShellFolders, L"Desktop", L""); },
@@ -140,17 +169,18 @@ TEST_F(ShellShortcut, NoDesktopFolderMeansTheRootOfTheCurrentDrive)
     };
     for (const auto& setup : setups) {
         setup();
-        EXPECT_EQ(DesktopShortcutPath(), L"\\CS Velmora.lnk");
+        EXPECT_EQ(DesktopShortcutPath(), desktop + L"\\CS Velmora.lnk");
     }
-    EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, kShellFolders)) << "the key is only ever read";
 
-    // Started with its current folder on drive C:, the program writes C:\CS Velmora.lnk.
-    GameFolder game;
-    const std::wstring link = L"C:\\CS Velmora.lnk";
-    DeleteFileW(link.c_str());
+    // Started with its current folder on drive C:, the program still writes
+    // to the desktop, not to C:\CS Velmora.lnk.
+    const std::wstring root = L"C:\\CS Velmora.lnk";
+    DeleteFileW(root.c_str());
+    RegDeleteKeyTree(HKEY_CURRENT_USER, kShellFolders);
     RunSwitch(game, L"C:\\windows\\");
-    ExpectShortcutTo(link, game);
-    DeleteFileW(link.c_str());
+    ExpectShortcutTo(desktop + L"\\CS Velmora.lnk", game);
+    EXPECT_FALSE(FileExists(root));
+    DeleteFileW(root.c_str());
 }
 
 TEST_F(ShellShortcut, DesktopValueOfAnotherTypeIsReported)
@@ -158,19 +188,7 @@ TEST_F(ShellShortcut, DesktopValueOfAnotherTypeIsReported)
     GameFolder game;
     const std::wstring desktop = UseDesktop(game);
     RegWrite(HKEY_CURRENT_USER, kShellFolders, L"Desktop", REG_DWORD, {1, 0, 0, 0});
-    Velmora app;
-    app.Start(game, L"/placeshortcut");
-    MessageBoxInfo box;
-    ASSERT_TRUE(app.WaitMessageBox(box));
-    EXPECT_EQ(box.text, L"Invalid data type for 'Desktop'");
-    EXPECT_EQ(box.caption, L"CS Velmora");
-    EXPECT_EQ(MessageBoxIcon(box.window), static_cast<int>(reinterpret_cast<ULONG_PTR>(IDI_ERROR)));
-    PressButton(box.window, IDOK);
-    HWND main = app.MainWindow();
-    ASSERT_NE(main, nullptr) << "a failed switch leaves the window open";
-    EXPECT_TRUE(app.Running());
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(app.WaitExit());
+    EXPECT_EQ(RunFailingSwitch(game), L"Invalid data type for 'Desktop'");
     EXPECT_FALSE(FileExists(desktop + L"\\CS Velmora.lnk"));
 
     for (DWORD type : {REG_BINARY, REG_MULTI_SZ, REG_NONE}) {
@@ -193,28 +211,50 @@ TEST_F(ShellShortcut, MissingShellLinkObjectIsReported)
 
     GameFolder game;
     const std::wstring desktop = UseDesktop(game);
-    Velmora app;
-    app.Start(game, L"/placeshortcut");
-    MessageBoxInfo box;
-    ASSERT_TRUE(app.WaitMessageBox(box));
-    EXPECT_EQ(box.text, L"Cannot create the shell link object.");
-    EXPECT_EQ(MessageBoxIcon(box.window), static_cast<int>(reinterpret_cast<ULONG_PTR>(IDI_ERROR)));
-    PressButton(box.window, IDOK);
-    HWND main = app.MainWindow();
-    ASSERT_NE(main, nullptr);
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(app.WaitExit());
+    EXPECT_EQ(RunFailingSwitch(game), L"Cannot create the shell link object.");
     EXPECT_FALSE(FileExists(desktop + L"\\CS Velmora.lnk"));
 }
 
-TEST_F(ShellShortcut, MissingDesktopFolderFailsSilently)
+TEST_F(ShellShortcut, ShortcutThatCannotBeSavedIsReported)
 {
     GameFolder game;
-    const std::wstring desktop = game.Root() + L"gone";
-    RegWriteString(HKEY_CURRENT_USER, kShellFolders, L"Desktop", desktop);
-    RunSwitch(game);   // no error box, the window closes
-    EXPECT_EQ(GetFileAttributesW(desktop.c_str()), INVALID_FILE_ATTRIBUTES);
-    EXPECT_TRUE(FileExists(game.Config()));
+    const std::wstring desktop = UseDesktop(game);
+    const std::wstring link = desktop + L"\\CS Velmora.lnk";
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<ImmutableScope>()> setup;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"desktop folder missing", [&] { RemoveDirectoryW(desktop.c_str()); return nullptr; },
+         [&] { EXPECT_EQ(GetFileAttributesW(desktop.c_str()), INVALID_FILE_ATTRIBUTES); }},
+        {"desktop folder takes no new file",
+         [&] {
+             CreateDirectoryW(desktop.c_str(), nullptr);
+             return std::make_unique<ImmutableScope>(desktop);
+         },
+         [&] { EXPECT_FALSE(FileExists(link)); }},
+        {"shortcut file cannot be written",
+         [&] {
+             CreateDirectoryW(desktop.c_str(), nullptr);
+             WriteText(link, "an earlier shortcut");
+             return std::make_unique<ImmutableScope>(link);
+         },
+         [&] { EXPECT_EQ(ReadText(link), "an earlier shortcut"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::wstring text;
+        {
+            const auto locked = c.setup();
+            text = RunFailingSwitch(game);
+        }
+        const std::wstring start = L"Cannot create file \"" + link + L"\". ";
+        EXPECT_EQ(text.compare(0, start.size(), start), 0) << Narrow(text);
+        EXPECT_GT(text.size(), start.size()) << "the reason is missing";
+        c.check();
+        DeleteFileW(link.c_str());
+    }
 }
 
 }  // namespace

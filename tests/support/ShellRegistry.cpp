@@ -168,6 +168,70 @@ std::vector<std::wstring> RegValueNames(HKEY root, const std::wstring& path)
     return names;
 }
 
+namespace {
+
+void Flatten(HKEY key, const std::wstring& path, RegSnapshot& snapshot)
+{
+    snapshot[path];
+    std::vector<wchar_t> name(16384);
+    for (DWORD i = 0;; ++i) {
+        DWORD nameLength = static_cast<DWORD>(name.size());
+        DWORD type = 0;
+        DWORD size = 0;
+        if (RegEnumValueW(key, i, name.data(), &nameLength, nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+            break;
+        std::vector<BYTE> data(size);
+        nameLength = static_cast<DWORD>(name.size());
+        RegEnumValueW(key, i, name.data(), &nameLength, nullptr, &type, data.data(), &size);
+        std::wstring text = L"type " + std::to_wstring(type) + L":";
+        for (std::size_t j = 0; j < size; ++j) {
+            const wchar_t* digits = L"0123456789abcdef";
+            text += L' ';
+            text += digits[data[j] >> 4];
+            text += digits[data[j] & 15];
+        }
+        snapshot[path + L"\\:" + std::wstring(name.data(), nameLength)] = text;
+    }
+    for (DWORD i = 0;; ++i) {
+        DWORD nameLength = static_cast<DWORD>(name.size());
+        if (RegEnumKeyExW(key, i, name.data(), &nameLength, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        const std::wstring sub(name.data(), nameLength);
+        if (HKEY child = Open(key, sub, KEY_READ)) {
+            Flatten(child, path + L"\\" + sub, snapshot);
+            RegCloseKey(child);
+        }
+    }
+}
+
+}  // namespace
+
+RegSnapshot TakeRegSnapshot(HKEY root, const std::wstring& path)
+{
+    RegSnapshot snapshot;
+    if (HKEY key = Open(root, path, KEY_READ)) {
+        Flatten(key, path, snapshot);
+        RegCloseKey(key);
+    }
+    return snapshot;
+}
+
+std::vector<std::wstring> RegChanges(const RegSnapshot& before, const RegSnapshot& after)
+{
+    std::vector<std::wstring> changes;
+    for (const auto& [path, text] : before) {
+        const auto found = after.find(path);
+        if (found == after.end())
+            changes.push_back(L"removed " + path);
+        else if (found->second != text)
+            changes.push_back(L"changed " + path + L" from " + text + L" to " + found->second);
+    }
+    for (const auto& [path, text] : after)
+        if (!before.count(path))
+            changes.push_back(L"added " + path + (text.empty() ? L"" : L" = " + text));
+    return changes;
+}
+
 void RegistryGuard::Keep(HKEY root, const std::wstring& path)
 {
     Saved saved{root, path, nullptr};

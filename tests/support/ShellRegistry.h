@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,14 @@ std::vector<std::wstring> RegSubKeys(HKEY root, const std::wstring& path);
 std::vector<std::wstring> RegValueNames(HKEY root, const std::wstring& path);
 // The bytes of a string value as the program stores it: UTF-16 with its zero.
 std::vector<BYTE> StringBytes(const std::wstring& text);
+
+// Every key and value below a key (the key itself included), flattened into
+// "path" for a key and "path\\:name" for a value, the value's type and bytes
+// as text. For checking that an operation leaves a part of the registry alone.
+using RegSnapshot = std::map<std::wstring, std::wstring>;
+RegSnapshot TakeRegSnapshot(HKEY root, const std::wstring& path);
+// One line for each key or value added, removed or changed between the two.
+std::vector<std::wstring> RegChanges(const RegSnapshot& before, const RegSnapshot& after);
 
 // Remembers keys with everything below them, or their absence, and puts them
 // back as they were when it goes out of scope.

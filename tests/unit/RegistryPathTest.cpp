@@ -32,10 +32,10 @@ TEST(RegistryPath, FollowsTheLayersPathRules)
     }
 }
 
-TEST(RegistryPath, VerbWithoutFileTypeGoesBelowTheRoot)
+TEST(RegistryPath, LegacyVerbWithoutFileTypeSitsBelowTheRoot)
 {
-    EXPECT_EQ(VerbKeyPath(L"jpegfile"), L"jpegfile\\shell\\addtocsvelmora");
-    const RegistryPath shared = ResolveRegistryPath(VerbKeyPath(L""), false);
+    EXPECT_EQ(LegacyVerbKeyPath(L"jpegfile"), L"jpegfile\\shell\\addtocsvelmora");
+    const RegistryPath shared = ResolveRegistryPath(LegacyVerbKeyPath(L""), false);
     EXPECT_TRUE(shared.fromRoot);
     EXPECT_EQ(shared.subKey, L"shell\\addtocsvelmora");
 }

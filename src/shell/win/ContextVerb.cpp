@@ -1,5 +1,6 @@
 #include "shell/win/ContextVerb.h"
 
+#include "core/AppError.h"
 #include "core/win/Paths.h"
 #include "shell/RegistryPath.h"
 #include "shell/win/Registry.h"
@@ -9,36 +10,43 @@ namespace {
 const wchar_t* const PictureExtensions[] = {L".bmp", L".jpg", L".jpeg"};
 const wchar_t kVerbText[] = L"Сделать фоновой картинкой CS";
 
-// The extension's default value; the key is created, empty, when missing.
-std::wstring FileTypeOf(const std::wstring& extension)
+// Earlier versions wrote the verb through HKEY_CLASSES_ROOT below the
+// extension's file type, where it may now run an old command line. It goes
+// where this user may delete it; elsewhere the deletion fails silently. A
+// default value that is not text never got such a verb: those versions
+// stopped at it.
+void RemoveLegacyVerb(const std::wstring& extension)
 {
-    Registry registry(HKEY_CLASSES_ROOT);
-    registry.OpenKey(extension + L"\\");
-    std::wstring fileType = registry.ReadDefaultString();
-    registry.CloseKey();
-    return fileType;
+    Registry classes(HKEY_CLASSES_ROOT);
+    std::wstring fileType;
+    if (classes.OpenKeyReadOnly(extension)) {
+        try {
+            fileType = classes.ReadDefaultString();
+        } catch (const AppError&) {
+            return;
+        }
+    }
+    classes.CloseKey();
+    classes.DeleteKey(LegacyVerbKeyPath(fileType));
 }
 
 }  // namespace
 
 bool IsContextVerbRegistered()
 {
-    bool registered = true;
-    for (const wchar_t* extension : PictureExtensions) {
-        const std::wstring fileType = FileTypeOf(extension);
-        if (registered)
-            registered = Registry(HKEY_CLASSES_ROOT).KeyExists(VerbKeyPath(fileType));
-    }
-    return registered;
+    for (const wchar_t* extension : PictureExtensions)
+        if (!Registry(HKEY_CURRENT_USER).KeyExists(UserVerbKeyPath(extension)))
+            return false;
+    return true;
 }
 
 void RegisterContextVerb()
 {
     const std::wstring commandLine = L"\"" + ProgramPath() + L"\" \"/setbg\" \"%1\"";
     for (const wchar_t* extension : PictureExtensions) {
-        const std::wstring fileType = FileTypeOf(extension);
-        Registry registry(HKEY_CLASSES_ROOT);
-        registry.OpenKey(VerbKeyPath(fileType));
+        RemoveLegacyVerb(extension);
+        Registry registry(HKEY_CURRENT_USER);
+        registry.OpenKey(UserVerbKeyPath(extension));
         registry.WriteDefaultString(kVerbText);
         registry.OpenKey(L"command");
         registry.WriteDefaultString(commandLine);
@@ -49,7 +57,7 @@ void RegisterContextVerb()
 void RemoveContextVerb()
 {
     for (const wchar_t* extension : PictureExtensions) {
-        const std::wstring fileType = FileTypeOf(extension);
-        Registry(HKEY_CLASSES_ROOT).DeleteKey(VerbKeyPath(fileType));
+        Registry(HKEY_CURRENT_USER).DeleteKey(UserVerbKeyPath(extension));
+        RemoveLegacyVerb(extension);
     }
 }

@@ -41,6 +41,15 @@ bool Registry::OpenKey(const std::wstring& path)
     return static_cast<bool>(current_);
 }
 
+bool Registry::OpenKeyReadOnly(const std::wstring& path)
+{
+    const RegistryPath resolved = ResolveRegistryPath(path, static_cast<bool>(current_));
+    HKEY opened = nullptr;
+    const LSTATUS status = RegOpenKeyExW(Base(resolved.fromRoot), resolved.subKey.c_str(), 0, KEY_QUERY_VALUE, &opened);
+    current_.reset(status == ERROR_SUCCESS ? opened : nullptr);
+    return static_cast<bool>(current_);
+}
+
 std::wstring Registry::ReadDefaultString() const
 {
     std::wstring text;

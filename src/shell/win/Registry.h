@@ -14,6 +14,9 @@ public:
     // Opens the key, creating it and any missing key on its path
     // (non-volatile, full access). The key open before is closed either way.
     bool OpenKey(const std::wstring& path);
+    // Opens an existing key with the right to query its values only, so that
+    // reading works where this user may not write.
+    bool OpenKeyReadOnly(const std::wstring& path);
     void CloseKey() { current_.reset(); }
 
     // The default value as text, up to its first zero; empty when the value

@@ -2,9 +2,11 @@
 
 #include <windows.h>
 #include <objbase.h>
+#include <knownfolders.h>
 #include <shlobj.h>
 
 #include "core/AppError.h"
+#include "core/win/FileIo.h"
 #include "core/win/Handles.h"
 #include "core/win/Paths.h"
 #include "shell/win/Registry.h"
@@ -50,6 +52,25 @@ private:
     T* p_ = nullptr;
 };
 
+// The system error code of a COM failure: most carry a Win32 error.
+unsigned long ErrorCodeOf(HRESULT result)
+{
+    return HRESULT_FACILITY(result) == FACILITY_WIN32 ? HRESULT_CODE(result) : static_cast<unsigned long>(result);
+}
+
+// The folder the shell itself shows as this user's desktop. It is not checked
+// for existence here: a missing folder is reported when the shortcut is saved.
+std::wstring KnownDesktopFolder()
+{
+    wchar_t* path = nullptr;
+    const HRESULT result = SHGetKnownFolderPath(FOLDERID_Desktop, KF_FLAG_DONT_VERIFY, nullptr, &path);
+    const std::wstring folder = SUCCEEDED(result) && path ? path : L"";
+    CoTaskMemFree(path);
+    if (folder.empty())
+        throw AppError(L"Cannot find the desktop folder. " + SystemErrorText(ErrorCodeOf(result)));
+    return folder;
+}
+
 }  // namespace
 
 std::wstring DesktopShortcutPath()
@@ -60,6 +81,9 @@ std::wstring DesktopShortcutPath()
         RegKey key(opened);
         ReadStringValue(key.get(), L"Desktop", desktop);
     }
+    // Without the value the shortcut would land in the root of the current drive.
+    if (desktop.empty())
+        desktop = KnownDesktopFolder();
     return desktop + L"\\CS Velmora.lnk";
 }
 
@@ -80,11 +104,17 @@ void CreateShellLink(const std::wstring& target, const std::wstring& linkPath, c
         throw AppError(L"The shell link object does not support IShellLinkW");
     if (FAILED(object->QueryInterface(IID_IPersistFile, file.ReceiveVoid())) || !file)
         throw AppError(L"The shell link object does not support IPersistFile");
-    // A refused property or a failed save leaves no shortcut and says nothing.
-    link->SetArguments(arguments.c_str());
-    link->SetDescription(description.c_str());
-    link->SetPath(target.c_str());
-    file->Save(linkPath.c_str(), FALSE);
+    HRESULT result = link->SetArguments(arguments.c_str());
+    if (SUCCEEDED(result))
+        result = link->SetDescription(description.c_str());
+    if (SUCCEEDED(result))
+        result = link->SetPath(target.c_str());
+    if (FAILED(result))
+        throw AppError(L"The shell link object refused a property of the shortcut. " +
+                       SystemErrorText(ErrorCodeOf(result)));
+    result = file->Save(linkPath.c_str(), FALSE);
+    if (FAILED(result))
+        throw AppError(CannotCreateFileMessage(linkPath, ErrorCodeOf(result)));
 }
 
 void PlaceDesktopShortcut() { CreateShellLink(ProgramPath(), DesktopShortcutPath(), kShortcutDescription, L""); }

@@ -2,7 +2,8 @@
 #include <string>
 
 // <Desktop folder>\CS Velmora.lnk, the desktop folder read from the user's
-// Shell Folders key each time.
+// Shell Folders key each time, or the shell's own desktop folder when the
+// value is missing or empty.
 std::wstring DesktopShortcutPath();
 bool IsDesktopShortcutPresent();
 void CreateShellLink(const std::wstring& target, const std::wstring& linkPath,
