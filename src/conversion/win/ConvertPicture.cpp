@@ -11,6 +11,7 @@
 #include "conversion/win/PictureLoader.h"
 #include "core/AppError.h"
 #include "core/Settings.h"
+#include "core/win/BackgroundLock.h"
 #include "core/win/FileIo.h"
 #include "core/win/Handles.h"
 #include "core/win/Paths.h"
@@ -92,6 +93,9 @@ void ConvertPicture(const std::wstring& path, ConversionView& view)
         DrawCaption(canvas);
 
     const std::wstring folder = BackgroundFolder();
+    BackgroundLock lock(folder);
+    if (!AcquireBackgroundLock(lock, view))
+        return;
     for (int i = 0; i < kTileCount; ++i) {
         const std::wstring name = TileNames[i];
         view.SetStatus(L"Обработка изображения \"" + name + L"\"...");
@@ -104,6 +108,20 @@ void ConvertPicture(const std::wstring& path, ConversionView& view)
     }
     view.SetProgress(0);
     view.SetStatus(L"Готово");
+}
+
+bool AcquireBackgroundLock(BackgroundLock& lock, ConversionView& view, bool* waited)
+{
+    return lock.Acquire(
+        [&] {
+            if (waited)
+                *waited = true;
+            view.SetStatus(L"Ожидание окончания другой обработки...");
+        },
+                        [&] {
+                            view.ProcessMessages();
+                            return !view.Closing();
+                        });
 }
 
 void WriteTgaTile(const std::wstring& bmpPath, const std::wstring& tgaPath)

@@ -5,6 +5,8 @@
 #include "conversion/StockPackage.h"
 #include "conversion/TileTable.h"
 #include "core/AppError.h"
+#include "conversion/win/ConvertPicture.h"
+#include "core/win/BackgroundLock.h"
 #include "core/win/FileIo.h"
 #include "core/win/Handles.h"
 #include "core/win/Paths.h"
@@ -60,17 +62,23 @@ void WriteTile(const std::wstring& path, const std::vector<std::uint8_t>& bytes)
 
 }  // namespace
 
-bool RestoreStockBackground()
+bool RestoreStockBackground(ConversionView& view)
 {
     MappedPackage file;
     StockPackage package;
     if (!file.Open(ProgramFolder() + L"cs16img.ipk") || !package.Open(file.Data(), file.Size()))
         return false;
     const std::wstring folder = BackgroundFolder();
+    BackgroundLock lock(folder);
+    bool waited = false;
+    if (!AcquireBackgroundLock(lock, view, &waited))
+        return true;
     for (int i = 0; i < kTileCount; ++i) {
         const std::vector<std::uint8_t> tile = InflateStockTile(package.Entry(static_cast<std::uint16_t>(i + 1)));
         WriteTile(folder + TileNames[i] + L".tga", tile);
     }
     package.Close();
+    if (waited)
+        view.SetStatus(L"Готово");
     return true;
 }
