@@ -1,8 +1,9 @@
-// Takes a screenshot of the program's windows for `make demo`:
-//   WindowShot <Velmora.exe> <main.bmp> [<settings.bmp>]
+// Takes screenshots of the program's windows for `make demo` and the guide:
+//   WindowShot <Velmora.exe> <main.bmp> [<tab0.bmp> [<tab1.bmp> [<tab2.bmp>]]]
 // starts the program, waits for its main window, saves what the screen shows
-// of it as a 24-bit BMP, optionally opens "Настройки" and saves the settings
-// dialog too, and closes the program again.
+// of it as a 24-bit BMP, then opens "Настройки" once for each further file on
+// the tab of that number (the dialog opens on the tab the configuration file
+// names) and saves the dialog, and closes the program again.
 #include <windows.h>
 
 #include <string>
@@ -63,13 +64,14 @@ bool SaveBmp(HWND window, const std::wstring& path)
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc != 3 && argc != 4) {
-        fputws(L"usage: WindowShot <Velmora.exe> <main.bmp> [<settings.bmp>]\n", stderr);
+    if (argc < 3 || argc > 6) {
+        fputws(L"usage: WindowShot <Velmora.exe> <main.bmp> [<tab0.bmp> [<tab1.bmp> [<tab2.bmp>]]]\n", stderr);
         return 2;
     }
     std::wstring exe = argv[1];
     std::wstring line = L"\"" + exe + L"\"";
     std::wstring folder = exe.substr(0, exe.find_last_of(L"\\/") + 1);
+    const std::wstring config = folder + L"Velmora.cfg";
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
@@ -86,7 +88,8 @@ int wmain(int argc, wchar_t** argv)
         SetForegroundWindow(main);
         Sleep(1000);
         status = SaveBmp(main, argv[2]) ? 0 : 1;
-        if (argc == 4) {
+        for (int tab = 0; 3 + tab < argc; ++tab) {
+            WritePrivateProfileStringW(L"Config", L"Page", std::to_wstring(tab).c_str(), config.c_str());
             // The "Настройки" command of the main window's menu.
             PostMessageW(main, WM_COMMAND, MAKEWPARAM(113, 0), 0);
             HWND settings = nullptr;
@@ -95,10 +98,13 @@ int wmain(int argc, wchar_t** argv)
                 settings = FindMain(process.dwProcessId, L"TForm2");
             }
             Sleep(1000);
-            if (!settings || !SaveBmp(settings, argv[3]))
+            if (!settings || !SaveBmp(settings, argv[3 + tab]))
                 status = 1;
-            if (settings)
+            if (settings) {
                 PostMessageW(settings, WM_CLOSE, 0, 0);
+                for (int i = 0; i < 100 && IsWindowVisible(settings); ++i)
+                    Sleep(50);
+            }
             Sleep(300);
         }
         PostMessageW(main, WM_CLOSE, 0, 0);
