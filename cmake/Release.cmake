@@ -14,9 +14,11 @@ set(velmora_generated "${CMAKE_BINARY_DIR}/generated")
 configure_file("${CMAKE_SOURCE_DIR}/cmake/VelmoraVersion.h.in" "${velmora_generated}/VelmoraVersion.h" @ONLY)
 
 if(WIN32)
-  # No link time in the PE header, and no folder of this machine in the code.
+  # No link time in the PE header, no build time in the code, and no folder
+  # of this machine in it.
   add_link_options(-Wl,--no-insert-timestamp)
-  add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}=." "-ffile-prefix-map=${CMAKE_BINARY_DIR}=.")
+  add_compile_options(-Werror=date-time
+    "-ffile-prefix-map=${CMAKE_SOURCE_DIR}=." "-ffile-prefix-map=${CMAKE_BINARY_DIR}=.")
 endif()
 
 # velmora_release_program(target file_name description_ru description_en):

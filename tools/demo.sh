@@ -41,6 +41,9 @@ printf '[Config]\r\nColors=5\r\nBrightness=0\r\nContrast=1\r\n' > "$game/Velmora
 (cd "$game" && wine Velmora.exe /setbg "$(winpath "$demo/sample.jpg")")
 wine "$release/MakeStockPackage.exe" "$(winpath "$background")" "$(winpath "$game/cs16img.ipk")" >/dev/null
 rm -f "$game/Velmora.cfg"
+# These tiles are the picture in its own colours as the game shows it: the
+# guide's "before" picture.
+"$b/native/demo_images" montage "$background" "$demo/picture.jpg"
 
 # The main job: the picture becomes the game's background with the settings
 # of a first run (the blue palette).
@@ -54,9 +57,9 @@ fonts="$WINEPREFIX/drive_c/windows/Fonts"
 [ -f "$fonts/marlett.ttf" ] || cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
 x11key='HKCU\Software\Wine\X11 Driver'
 wine reg add "$x11key" /v Managed /d N /f >/dev/null 2>&1
-shots=(window settings-main settings-tga settings-launch)
+shots=(window menu settings-main settings-tga settings-launch)
 wine "$b/win64/WindowShot.exe" "$(winpath "$game/Velmora.exe")" \
-  "$(winpath "$demo/window.bmp")" "$(winpath "$demo/settings-main.bmp")" \
+  "$(winpath "$demo/window.bmp")" "$(winpath "$demo/menu.bmp")" "$(winpath "$demo/settings-main.bmp")" \
   "$(winpath "$demo/settings-tga.bmp")" "$(winpath "$demo/settings-launch.bmp")"
 wine reg delete "$x11key" /v Managed /f >/dev/null 2>&1 || true
 for shot in "${shots[@]}"; do
@@ -68,7 +71,7 @@ done
 mkdir -p "$images"
 for shot in "${shots[@]}"; do cp "$demo/$shot.png" "$images/$shot.png"; done
 cp "$demo/preview.jpg" "$images/background.jpg"
-cp "$demo/sample.jpg" "$images/picture.jpg"
+cp "$demo/picture.jpg" "$images/picture.jpg"
 changed=$(git -C "$root" status --porcelain -- docs/guide/images 2>/dev/null || true)
 
 echo
@@ -83,7 +86,7 @@ echo "The twelve tiles:   $background"
 ls "$background" | sed 's/^/                    /'
 echo "Stock package:      $game/cs16img.ipk (made by MakeStockPackage.exe; \"Восстановить картинку\" restores from it)"
 echo "Preview as in game: $demo/preview.png"
-echo "Main window:        $demo/window.png"
+echo "Main window:        $demo/window.png (and with its menu open: menu.png)"
 echo "Settings dialog:    $demo/settings-main.png, settings-tga.png, settings-launch.png"
 echo "Settings written:   $game/Velmora.cfg"
 if [ -n "$changed" ]; then

@@ -4,17 +4,10 @@
 
 #include <cwchar>
 
-// What a player sees of the release: the version in the About box and the
-// version resources that Explorer's Properties and the SmartScreen prompt show.
+// The version resources that Explorer's Properties and the SmartScreen prompt
+// show of the two programs a player gets (the About box is the MainWindow
+// suite's).
 namespace {
-
-std::wstring ReleaseVersion()
-{
-    std::string text = ReadText(SourceFolder() + L"VERSION");
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-        text.pop_back();
-    return Widen(text);
-}
 
 struct VersionResource {
     std::vector<std::uint8_t> bytes;
@@ -88,25 +81,6 @@ TEST(Release, VersionResourcesOfBothProgramsInRussianAndEnglish)
         EXPECT_NE(russian, resource.String(L"040904b0", L"FileDescription"));
         EXPECT_NE(russian.find_first_of(L"абвгдеёжзийклмнопрстуфхцчшщъыьэюя"), std::wstring::npos) << Narrow(russian);
     }
-}
-
-TEST(Release, AboutBoxNamesTheVersion)
-{
-    GameFolder game;
-    Velmora app;
-    app.Start(game);
-    HWND main = app.MainWindow();
-    ASSERT_NE(main, nullptr);
-
-    ChooseMenuItem(main, L"О программе");
-    MessageBoxInfo about;
-    ASSERT_TRUE(app.WaitMessageBox(about));
-    EXPECT_EQ(about.text.substr(0, about.text.find(L'\r')), L"CS Velmora " + ReleaseVersion());
-    PressButton(about.window, IDOK);
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(about.window); }));
-
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(app.WaitExit());
 }
 
 }  // namespace
