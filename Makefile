@@ -1,11 +1,12 @@
-# The two commands a newcomer needs: `make demo` and `make test`.
+# The two commands a newcomer needs: `make demo` and `make test`. `make dist`
+# makes the release zips (build/dist) alone.
 # B moves every build folder (helpers and experiments use their own);
 # DEPS is the cache of the cross-built dependencies.
 B ?= build
 DEPS ?= build/deps
 CMAKE_COMMON = -G Ninja -DVELMORA_DEPS=$(abspath $(DEPS)) -Wno-dev
 
-.PHONY: all setup build native win64 win32 test demo bench fuzz clean
+.PHONY: all setup build native win64 win32 dist repro test demo bench fuzz clean
 
 all: build
 
@@ -16,22 +17,39 @@ native: setup
 	@cmake -S . -B $(B)/native $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(B)/native
 
-win64: setup
-	@cmake -S . -B $(B)/win64 $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release \
+CONFIGURE_WIN64 = cmake -S . -B $(B)/win64 $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-x86_64.cmake) >/dev/null
+CONFIGURE_WIN32 = cmake -S . -B $(B)/win32 $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	  -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-i686.cmake) >/dev/null
+RELEASED = Velmora MakeStockPackage
+
+win64: setup
+	@$(CONFIGURE_WIN64)
 	@cmake --build $(B)/win64
 
 win32: setup
-	@cmake -S . -B $(B)/win32 $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-	  -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-i686.cmake) >/dev/null
+	@$(CONFIGURE_WIN32)
 	@cmake --build $(B)/win32
+
+# Only the shipped programs are built for the zips; the guide and the licences
+# come from docs/.
+dist: setup
+	@$(CONFIGURE_WIN64)
+	@$(CONFIGURE_WIN32)
+	@cmake --build $(B)/win64 --target $(RELEASED)
+	@cmake --build $(B)/win32 --target $(RELEASED)
+	@python3 tools/dist.py $(B)
+
+# Two clean clones build the zips from scratch; they must come out the same.
+repro: setup
+	@bash tools/repro.sh $(B) $(abspath $(DEPS))
 
 build: native win64 win32
 
 test: build
 	@bash tools/run-tests.sh $(B)
 
-demo: build
+demo: build dist
 	@bash tools/demo.sh $(B)
 
 bench: setup
@@ -43,4 +61,4 @@ fuzz: setup
 	@bash tools/fuzz.sh $(B)
 
 clean:
-	rm -rf $(B)/native $(B)/win64 $(B)/win32 $(B)/bench $(B)/fuzz
+	rm -rf $(B)/native $(B)/win64 $(B)/win32 $(B)/bench $(B)/fuzz $(B)/dist

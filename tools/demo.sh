@@ -1,20 +1,32 @@
 #!/usr/bin/env bash
-# `make demo`: a demo game folder, a sample picture converted through /setbg,
-# a preview of the twelve tiles as the game puts them together, and a
-# screenshot of the main window.
+# `make demo`: what a player gets. The 64-bit release zip is unpacked and its
+# programs go into a demo game folder beside hl.exe, as the guide tells a
+# player to do; a sample picture is converted through /setbg, the twelve tiles
+# are put together as the game shows them, and the windows are photographed.
+# The pictures of the guide (docs/guide/images) are refreshed from this run.
 set -euo pipefail
 b=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 b=$(cd "$root" && mkdir -p "$b" && cd "$b" && pwd)
+version=$(tr -d ' \r\n' < "$root/VERSION")
+zips=("$b/dist/CS-Velmora-$version-win64.zip" "$b/dist/CS-Velmora-$version-win32.zip")
 demo="$root/build/demo"
 game="$demo/Counter-Strike"
 background="$game/CSTRIKE/RESOURCE/background"
+images="$root/docs/guide/images"
 
 rm -rf "$demo"
 mkdir -p "$background"
+python3 - "${zips[0]}" "$demo/unpacked" <<'PY'
+import sys, zipfile
+# Names beyond ASCII are stored in code page 866, as a Russian Windows reads them.
+with zipfile.ZipFile(sys.argv[1], metadata_encoding="cp866") as z:
+    z.extractall(sys.argv[2])
+PY
+release="$demo/unpacked/CS-Velmora-$version-win64"
 : > "$game/hl.exe"
-cp "$b/win64/Velmora.exe" "$game/"
+cp "$release/Velmora.exe" "$game/"
 "$b/native/demo_images" picture "$demo/sample.jpg"
 
 source "$here/wine-env.sh"
@@ -23,32 +35,62 @@ trap 'bash "$here/wine-up.sh" stop' EXIT
 winpath() { echo "Z:${1//\//\\}"; }
 
 # "Stock" tiles for the restore command: the sample converted once in colour,
-# packed the way the game's own cs16img.ipk is.
+# packed by the release's MakeStockPackage.exe the way the game's own
+# cs16img.ipk is.
 printf '[Config]\r\nColors=5\r\nBrightness=0\r\nContrast=1\r\n' > "$game/Velmora.cfg"
 (cd "$game" && wine Velmora.exe /setbg "$(winpath "$demo/sample.jpg")")
-wine "$b/win64/MakeStockPackage.exe" "$(winpath "$background")" "$(winpath "$game/cs16img.ipk")" >/dev/null
+wine "$release/MakeStockPackage.exe" "$(winpath "$background")" "$(winpath "$game/cs16img.ipk")" >/dev/null
 rm -f "$game/Velmora.cfg"
+# These tiles are the picture in its own colours as the game shows it: the
+# guide's "before" picture.
+"$b/native/demo_images" montage "$background" "$demo/picture.jpg"
 
 # The main job: the picture becomes the game's background with the settings
 # of a first run (the blue palette).
 (cd "$game" && wine Velmora.exe /setbg "$(winpath "$demo/sample.jpg")")
 "$b/native/demo_images" montage "$background" "$demo/preview.png"
+"$b/native/demo_images" montage "$background" "$demo/preview.jpg"
 # Wine draws the window's own frame and caption when no window manager does.
+# Its title-bar buttons are glyphs of Wine's own Marlett font (package
+# fonts-wine), which this Wine finds only in the prefix's Fonts folder.
+fonts="$WINEPREFIX/drive_c/windows/Fonts"
+[ -f "$fonts/marlett.ttf" ] || cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
 x11key='HKCU\Software\Wine\X11 Driver'
 wine reg add "$x11key" /v Managed /d N /f >/dev/null 2>&1
-wine "$b/win64/WindowShot.exe" "$(winpath "$game/Velmora.exe")" "$(winpath "$demo/window.bmp")" "$(winpath "$demo/settings.bmp")"
+shots=(window menu settings-main settings-tga settings-launch)
+wine "$b/win64/WindowShot.exe" "$(winpath "$game/Velmora.exe")" \
+  "$(winpath "$demo/window.bmp")" "$(winpath "$demo/menu.bmp")" "$(winpath "$demo/settings-main.bmp")" \
+  "$(winpath "$demo/settings-tga.bmp")" "$(winpath "$demo/settings-launch.bmp")"
 wine reg delete "$x11key" /v Managed /f >/dev/null 2>&1 || true
-"$b/native/demo_images" png "$demo/window.bmp" "$demo/window.png"
-"$b/native/demo_images" png "$demo/settings.bmp" "$demo/settings.png"
-rm -f "$demo/window.bmp" "$demo/settings.bmp"
+for shot in "${shots[@]}"; do
+  "$b/native/demo_images" png "$demo/$shot.bmp" "$demo/$shot.png"
+  rm -f "$demo/$shot.bmp"
+done
+
+# The guide's pictures come from this run; git shows whether any changed.
+mkdir -p "$images"
+for shot in "${shots[@]}"; do cp "$demo/$shot.png" "$images/$shot.png"; done
+cp "$demo/preview.jpg" "$images/background.jpg"
+cp "$demo/picture.jpg" "$images/picture.jpg"
+changed=$(git -C "$root" status --porcelain -- docs/guide/images 2>/dev/null || true)
 
 echo
-echo "Demo game folder:   $game"
+echo "Release zips:       ${zips[0]}"
+echo "                    ${zips[1]}"
+echo "                    (checksums in $b/dist/SHA256SUMS)"
+echo "Unpacked 64-bit:    $release"
+ls "$release" | sed 's/^/                    /'
+echo "Demo game folder:   $game (Velmora.exe from the unpacked zip, beside hl.exe)"
 echo "Sample picture:     $demo/sample.jpg"
 echo "The twelve tiles:   $background"
 ls "$background" | sed 's/^/                    /'
 echo "Stock package:      $game/cs16img.ipk (made by MakeStockPackage.exe; \"Восстановить картинку\" restores from it)"
 echo "Preview as in game: $demo/preview.png"
-echo "Main window:        $demo/window.png"
-echo "Settings dialog:    $demo/settings.png"
+echo "Main window:        $demo/window.png (and with its menu open: menu.png)"
+echo "Settings dialog:    $demo/settings-main.png, settings-tga.png, settings-launch.png"
 echo "Settings written:   $game/Velmora.cfg"
+if [ -n "$changed" ]; then
+  echo "Guide pictures:     refreshed in $images; commit them, and 'make dist' puts them into the zips"
+else
+  echo "Guide pictures:     $images (unchanged by this run)"
+fi

@@ -12,32 +12,71 @@ packages=(
   libz-mingw-w64-dev nasm
   wine wine64 xvfb x11-utils locales
   googletest zlib1g-dev clang libclang-rt-14-dev
-  fonts-liberation fonts-dejavu-core
+  fonts-liberation fonts-dejavu-core fonts-wine python3
 )
 
 missing=()
+installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null |
+  awk '$2 == "installed" { print $1 }' || true)
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  grep -qx "$p" <<<"$installed" || missing+=("$p")
 done
-src_list=/etc/apt/sources.list.d/velmora-src.sources
 need_src=0
-if [ ! -d "$deps/src" ] || [ -z "$(ls -d "$deps"/src/libjpeg-turbo-*/ 2>/dev/null)" ]; then need_src=1; fi
-if ! grep -rqs 'deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/ && [ $need_src = 1 ]; then
-  # Source index for libjpeg-turbo: the same archive as the binary packages.
-  cat > "$src_list" <<SRC
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SRC
-fi
+if [ -z "$(ls -d "$deps"/src/libjpeg-turbo-*/ 2>/dev/null)" ]; then need_src=1; fi
+
+# The source index for libjpeg-turbo, taken from this machine's own package
+# sources: the entries of the archives that serve its binary package, with
+# their suites, components and keys, as deb-src.
+enable_source_index() {
+  local archives
+  archives=$(apt-cache policy libjpeg62-turbo | awk '$NF == "Packages" { sub(/\/$/, "", $2); print $2 }' | sort -u)
+  if [ -z "$archives" ]; then
+    echo "setup: no configured package source offers libjpeg62-turbo" >&2
+    exit 1
+  fi
+  local sources=() lists=() f
+  for f in /etc/apt/sources.list.d/*.sources; do [ -f "$f" ] && sources+=("$f"); done
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do [ -f "$f" ] && lists+=("$f"); done
+  awk -v archives="$archives" '
+    BEGIN { RS = ""; FS = "\n"; n = split(archives, a, "\n"); for (i = 1; i <= n; i++) ours[a[i]] = 1 }
+    {
+      binary = 0; served = 0; enabled = 1; out = ""
+      for (i = 1; i <= NF; i++) {
+        if ($i ~ /^#/) continue
+        if ($i ~ /^Types:/) { binary = ($i ~ /[ \t]deb([ \t]|$)/); out = out "Types: deb-src\n"; continue }
+        if ($i ~ /^Enabled:[ \t]*no/) enabled = 0
+        if ($i ~ /^URIs:/) {
+          m = split(substr($i, 6), uris, /[ \t]+/)
+          for (j = 1; j <= m; j++) { u = uris[j]; sub(/\/$/, "", u); if (u in ours) served = 1 }
+        }
+        out = out $i "\n"
+      }
+      if (binary && served && enabled) printf "%s\n", out
+    }' "${sources[@]}" /dev/null > "$src_list.sources"
+  awk -v archives="$archives" '
+    BEGIN { n = split(archives, a, "\n"); for (i = 1; i <= n; i++) ours[a[i]] = 1 }
+    $1 == "deb" {
+      rest = substr($0, index($0, "deb") + 3); line = rest
+      sub(/^[ \t]+/, "", rest)
+      if (rest ~ /^\[/) rest = substr(rest, index(rest, "]") + 1)
+      split(rest, f, /[ \t]+/); if (f[1] == "") { u = f[2] } else { u = f[1] }
+      sub(/\/$/, "", u)
+      if (u in ours) print "deb-src" line
+    }' "${lists[@]}" /dev/null > "$src_list.list"
+  [ -s "$src_list.sources" ] || rm -f "$src_list.sources"
+  [ -s "$src_list.list" ] || rm -f "$src_list.list"
+}
+src_list=/etc/apt/sources.list.d/velmora-src
 if [ ${#missing[@]} -gt 0 ] || [ $need_src = 1 ]; then
   apt-get update -qq
 fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+if [ $need_src = 1 ] && [ -z "$(apt-cache showsrc libjpeg-turbo 2>/dev/null)" ]; then
+  enable_source_index
+  apt-get update -qq
 fi
 
 if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then

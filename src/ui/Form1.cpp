@@ -13,6 +13,7 @@
 #include "ui/Application.h"
 #include "ui/Form2.h"
 #include "ui/OpenPictureDialog.h"
+#include "VelmoraVersion.h"
 
 TForm1* Form1 = nullptr;
 
@@ -78,7 +79,7 @@ const wchar_t kHelpText[] =
     L"Для наилучшего качества изображения используйте\rкартинки с расширением 800х600.";
 
 const wchar_t kAboutText[] =
-    L"CS Velmora 1.0\r"
+    L"CS Velmora " VELMORA_VERSION_WTEXT L"\r"
     L"Разработка: команда проекта CS Velmora\r"
     L"Исходный код: репозиторий проекта CS Velmora\r"
     L"Вопросы и ошибки: трекер задач проекта";

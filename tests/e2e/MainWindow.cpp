@@ -184,7 +184,7 @@ TEST(MainWindow, HelpAndAboutBoxes)
     for (wchar_t c : about.text)
         lines += c == L'\r';
     EXPECT_EQ(lines, 4u);
-    EXPECT_EQ(about.text.rfind(L"CS Velmora", 0), 0u);
+    EXPECT_EQ(about.text.substr(0, about.text.find(L'\r')), L"CS Velmora " + ReleaseVersion());
     PressButton(about.window, IDOK);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(about.window); }));
 

@@ -109,6 +109,14 @@ std::wstring SourceFolder()
     return path;
 }
 
+std::wstring ReleaseVersion()
+{
+    std::string text = ReadText(SourceFolder() + L"VERSION");
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+        text.pop_back();
+    return Widen(text);
+}
+
 std::vector<std::uint8_t> ReadBytes(const std::wstring& path)
 {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,

@@ -11,6 +11,7 @@
 
 std::wstring TestProgramFolder();      // where the test programs and Velmora.exe are built
 std::wstring SourceFolder();           // the repository (VELMORA_SOURCE), Windows form
+std::wstring ReleaseVersion();         // the line of VERSION in the repository
 std::vector<std::uint8_t> ReadBytes(const std::wstring& path);
 void WriteBytes(const std::wstring& path, const std::vector<std::uint8_t>& bytes);
 void WriteText(const std::wstring& path, const std::string& bytes);

@@ -1,8 +1,9 @@
 // The pictures of `make demo`, made natively:
 //   demo_images picture <out.jpg>            a 1280x960 sample landscape
-//   demo_images montage <background> <out.png>
+//   demo_images montage <background> <out.png|out.jpg>
 //       the twelve tiles put back together as the game shows them (it reads
-//       the stored rows bottom-up, whatever the descriptor says)
+//       the stored rows bottom-up, whatever the descriptor says); a .jpg name
+//       gives a JPEG, small enough for the guide
 //   demo_images png <in.bmp> <out.png>       a 24-bit screenshot as PNG
 #include <algorithm>
 #include <cmath>
@@ -74,6 +75,32 @@ bool WritePng(const Rgb& image, const std::string& path)
     return static_cast<bool>(out);
 }
 
+bool WriteJpeg(Rgb& image, const std::string& path, int quality)
+{
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out)
+        return false;
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    jpeg_stdio_dest(&cinfo, out);
+    cinfo.image_width = static_cast<JDIMENSION>(image.width);
+    cinfo.image_height = static_cast<JDIMENSION>(image.height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = image.At(0, static_cast<int>(cinfo.next_scanline));
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return std::fclose(out) == 0;
+}
+
 int Picture(const std::string& path)
 {
     Rgb image{1280, 960, {}};
@@ -99,29 +126,7 @@ int Picture(const std::string& path)
             p[1] = static_cast<std::uint8_t>(std::clamp(g, 0.0, 255.0));
             p[2] = static_cast<std::uint8_t>(std::clamp(b, 0.0, 255.0));
         }
-    FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out)
-        return 1;
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    jpeg_stdio_dest(&cinfo, out);
-    cinfo.image_width = 1280;
-    cinfo.image_height = 960;
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 92, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = image.At(0, static_cast<int>(cinfo.next_scanline));
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::fclose(out);
-    return 0;
+    return WriteJpeg(image, path, 92) ? 0 : 1;
 }
 
 std::string Narrow(const wchar_t* name)
@@ -152,7 +157,8 @@ int Montage(const std::string& folder, const std::string& path)
                 p[0] = bgr[2], p[1] = bgr[1], p[2] = bgr[0];
             }
     }
-    return WritePng(canvas, path) ? 0 : 1;
+    const bool jpeg = path.size() > 4 && path.compare(path.size() - 4, 4, ".jpg") == 0;
+    return (jpeg ? WriteJpeg(canvas, path, 85) : WritePng(canvas, path)) ? 0 : 1;
 }
 
 int BmpToPng(const std::string& in, const std::string& path)
@@ -189,6 +195,6 @@ int main(int argc, char** argv)
         return Montage(argv[2], argv[3]);
     if (command == "png" && argc == 4)
         return BmpToPng(argv[2], argv[3]);
-    std::cerr << "usage: demo_images picture <out.jpg> | montage <background folder> <out.png> | png <in.bmp> <out.png>\n";
+    std::cerr << "usage: demo_images picture <out.jpg> | montage <background folder> <out.png|out.jpg> | png <in.bmp> <out.png>\n";
     return 2;
 }

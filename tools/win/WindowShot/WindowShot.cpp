@@ -1,8 +1,10 @@
-// Takes a screenshot of the program's windows for `make demo`:
-//   WindowShot <Velmora.exe> <main.bmp> [<settings.bmp>]
+// Takes screenshots of the program's windows for `make demo` and the guide:
+//   WindowShot <Velmora.exe> <main.bmp> [<menu.bmp> [<tab0.bmp> [<tab1.bmp> [<tab2.bmp>]]]]
 // starts the program, waits for its main window, saves what the screen shows
-// of it as a 24-bit BMP, optionally opens "Настройки" and saves the settings
-// dialog too, and closes the program again.
+// of it as a 24-bit BMP, then the window with its "Файл" menu open (opened
+// from the keyboard, as Alt and Down do), then opens "Настройки" once for each
+// further file on the tab of that number (the dialog opens on the tab the
+// configuration file names) and saves the dialog, and closes the program.
 #include <windows.h>
 
 #include <string>
@@ -21,10 +23,55 @@ HWND FindMain(DWORD pid, const wchar_t* className = L"TForm1")
     return nullptr;
 }
 
+void PressKey(WORD key)
+{
+    INPUT in[2]{};
+    in[0].type = in[1].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[1].ki.wVk = key;
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, in, sizeof(INPUT));
+    Sleep(300);
+}
+
+// Saves the screen's rectangle r; with windows given, what lies outside them
+// (the bare screen) is painted white.
+bool SaveBmp(const RECT& r, const std::wstring& path, std::initializer_list<HWND> windows = {});
+
 bool SaveBmp(HWND window, const std::wstring& path)
 {
     RECT r;
     GetWindowRect(window, &r);
+    return SaveBmp(r, path);
+}
+
+// The main window with its open menu: the smallest rectangle holding both.
+bool SaveMenuBmp(HWND main, DWORD pid, const std::wstring& path)
+{
+    SetForegroundWindow(main);
+    PressKey(VK_MENU);
+    PressKey(VK_DOWN);
+    HWND popup = nullptr;
+    for (int i = 0; i < 40 && !popup; ++i) {
+        popup = FindMain(pid, L"#32768");
+        if (!popup)
+            Sleep(50);
+    }
+    bool ok = false;
+    if (popup) {
+        Sleep(500);
+        RECT a, b, both;
+        GetWindowRect(main, &a);
+        GetWindowRect(popup, &b);
+        UnionRect(&both, &a, &b);
+        ok = SaveBmp(both, path, {main, popup});
+    }
+    PressKey(VK_ESCAPE);
+    PressKey(VK_ESCAPE);
+    return ok;
+}
+
+bool SaveBmp(const RECT& r, const std::wstring& path, std::initializer_list<HWND> windows)
+{
     const int width = r.right - r.left, height = r.bottom - r.top;
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
@@ -38,6 +85,18 @@ bool SaveBmp(HWND window, const std::wstring& path)
     HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(memory, bitmap);
     BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    if (windows.size()) {
+        HRGN bare = CreateRectRgn(0, 0, width, height);
+        for (HWND w : windows) {
+            RECT wr;
+            GetWindowRect(w, &wr);
+            HRGN part = CreateRectRgn(wr.left - r.left, wr.top - r.top, wr.right - r.left, wr.bottom - r.top);
+            CombineRgn(bare, bare, part, RGN_DIFF);
+            DeleteObject(part);
+        }
+        FillRgn(memory, bare, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        DeleteObject(bare);
+    }
     GdiFlush();
     const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
     const DWORD imageSize = stride * static_cast<DWORD>(height);
@@ -63,13 +122,15 @@ bool SaveBmp(HWND window, const std::wstring& path)
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc != 3 && argc != 4) {
-        fputws(L"usage: WindowShot <Velmora.exe> <main.bmp> [<settings.bmp>]\n", stderr);
+    if (argc < 3 || argc > 7) {
+        fputws(L"usage: WindowShot <Velmora.exe> <main.bmp> [<menu.bmp> [<tab0.bmp> [<tab1.bmp> [<tab2.bmp>]]]]\n",
+               stderr);
         return 2;
     }
     std::wstring exe = argv[1];
     std::wstring line = L"\"" + exe + L"\"";
     std::wstring folder = exe.substr(0, exe.find_last_of(L"\\/") + 1);
+    const std::wstring config = folder + L"Velmora.cfg";
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
@@ -86,7 +147,10 @@ int wmain(int argc, wchar_t** argv)
         SetForegroundWindow(main);
         Sleep(1000);
         status = SaveBmp(main, argv[2]) ? 0 : 1;
-        if (argc == 4) {
+        if (argc > 3 && !SaveMenuBmp(main, process.dwProcessId, argv[3]))
+            status = 1;
+        for (int tab = 0; 4 + tab < argc; ++tab) {
+            WritePrivateProfileStringW(L"Config", L"Page", std::to_wstring(tab).c_str(), config.c_str());
             // The "Настройки" command of the main window's menu.
             PostMessageW(main, WM_COMMAND, MAKEWPARAM(113, 0), 0);
             HWND settings = nullptr;
@@ -95,10 +159,13 @@ int wmain(int argc, wchar_t** argv)
                 settings = FindMain(process.dwProcessId, L"TForm2");
             }
             Sleep(1000);
-            if (!settings || !SaveBmp(settings, argv[3]))
+            if (!settings || !SaveBmp(settings, argv[4 + tab]))
                 status = 1;
-            if (settings)
+            if (settings) {
                 PostMessageW(settings, WM_CLOSE, 0, 0);
+                for (int i = 0; i < 100 && IsWindowVisible(settings); ++i)
+                    Sleep(50);
+            }
             Sleep(300);
         }
         PostMessageW(main, WM_CLOSE, 0, 0);
