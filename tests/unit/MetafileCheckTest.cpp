@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "MetafileSamples.h"
+#include "../support/MetafileSamples.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #pragma once
-// Small metafiles built field by field, sound unless a test breaks them.
+// Small metafiles built field by field, sound unless a test breaks them; for
+// the checker's unit tests and for the hostile files the Wine suites play.
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
