@@ -49,6 +49,8 @@ std::uint32_t FixedWords(std::uint32_t function)
     case kMetaStretchDib: case kMetaCreateRegion: return 11;
     case kMetaExtFloodFill: return 5;
     // Records of fixed fields only, as many words as their type's high byte says.
+    case kMetaInvertRegion: case kMetaPaintRegion: case kMetaSelectClipRegion: case kMetaSelectObject:
+    case kMetaFillRegion: case kMetaFrameRegion:
     case 0x0102: case 0x0103: case 0x0104: case 0x0105: case 0x0106: case 0x0107: case 0x0108: case 0x012E:
     case 0x0149: case 0x0201: case 0x0209: case 0x020A: case 0x020B: case 0x020C: case 0x020D: case 0x020E:
     case 0x020F: case 0x0211: case 0x0213: case 0x0214: case 0x0220: case 0x0231: case 0x0410: case 0x0412:
