@@ -151,6 +151,26 @@ samples::Bytes RleAlphaBlend()
                info + Bytes{2, 1, 0, 1});
 }
 
+// A Windows metafile that only carries `emf` in its comments, as the
+// platform writes one converted from an enhanced metafile; the conversion
+// back hands that enhanced metafile over as it is.
+samples::Bytes WmfCarrying(const samples::Bytes& emf)
+{
+    using namespace samples;
+    Bytes piece;
+    for (std::uint32_t v : {0x43464D57u, 1u, 0x10000u})
+        Put32(piece, v);
+    Put16(piece, 0);   // checksum, set below
+    for (std::uint32_t v : {0u, 1u, static_cast<std::uint32_t>(emf.size()), 0u, static_cast<std::uint32_t>(emf.size())})
+        Put32(piece, v);
+    Bytes wmf = Wmf({Mr(0x0626, {15, static_cast<std::uint32_t>(piece.size() + emf.size())}, piece + emf)});
+    std::uint16_t sum = 0;
+    for (std::size_t i = 0; i + 1 < wmf.size(); i += 2)
+        sum = static_cast<std::uint16_t>(sum + (wmf[i] | wmf[i + 1] << 8));
+    Set16(wmf, 18 + 6 + 4 + 12, static_cast<std::uint16_t>(0x10000 - sum));
+    return wmf;
+}
+
 }  // namespace
 
 TEST(ConversionErrors, HostileMetafilesAreRefusedAndTheOldTilesStay)
@@ -189,6 +209,7 @@ TEST(ConversionErrors, HostileMetafilesAreRefusedAndTheOldTilesStay)
         {L"size0.wmf", wmfSize0},
         {L"points.WMF", Wmf({Mr(0x0324, {0x7FFF, 0, 0, 10, 0})})},
         {L"select.wmf", Wmf({brush, Mr(0x012D, {9})})},
+        {L"carrier.wmf", WmfCarrying(emfWithRectSize(0))},
         {L"blend.emf", Emf({RleAlphaBlend()})},
     };
     for (const auto& c : cases) {
