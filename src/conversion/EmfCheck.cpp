@@ -15,21 +15,23 @@ using metafile::U32;
 enum : std::uint32_t {
     kEmrHeader = 1, kEmrPolyBezier = 2, kEmrPolygon = 3, kEmrPolyline = 4, kEmrPolyBezierTo = 5,
     kEmrPolylineTo = 6, kEmrPolyPolyline = 7, kEmrPolyPolygon = 8, kEmrSetWindowExtEx = 9,
-    kEmrSetBrushOrgEx = 13, kEmrEof = 14, kEmrSetPixelV = 15, kEmrSetMapperFlags = 16, kEmrSetTextAlign = 22,
+    kEmrSetWindowOrgEx = 10, kEmrSetViewportExtEx = 11, kEmrSetViewportOrgEx = 12, kEmrSetBrushOrgEx = 13, kEmrEof = 14, kEmrSetPixelV = 15, kEmrSetMapperFlags = 16, kEmrSetMapMode = 17,
+    kEmrSetBkMode = 18, kEmrSetPolyFillMode = 19, kEmrSetRop2 = 20, kEmrSetStretchBltMode = 21, kEmrSetTextAlign = 22,
     kEmrSetColorAdjustment = 23, kEmrSetTextColor = 24, kEmrSetBkColor = 25, kEmrOffsetClipRgn = 26,
-    kEmrMoveToEx = 27, kEmrSetMetaRgn = 28, kEmrExcludeClipRect = 29, kEmrScaleWindowExtEx = 32,
+    kEmrMoveToEx = 27, kEmrSetMetaRgn = 28, kEmrExcludeClipRect = 29, kEmrIntersectClipRect = 30,
+    kEmrScaleViewportExtEx = 31, kEmrScaleWindowExtEx = 32,
     kEmrSaveDc = 33, kEmrRestoreDc = 34, kEmrSetWorldTransform = 35, kEmrModifyWorldTransform = 36,
     kEmrSelectObject = 37, kEmrCreatePen = 38, kEmrCreateBrushIndirect = 39, kEmrDeleteObject = 40,
     kEmrAngleArc = 41, kEmrEllipse = 42, kEmrRectangle = 43, kEmrRoundRect = 44, kEmrArc = 45, kEmrChord = 46,
     kEmrPie = 47, kEmrSelectPalette = 48, kEmrCreatePalette = 49, kEmrSetPaletteEntries = 50,
     kEmrResizePalette = 51, kEmrRealizePalette = 52, kEmrExtFloodFill = 53, kEmrLineTo = 54, kEmrArcTo = 55,
     kEmrPolyDraw = 56, kEmrSetArcDirection = 57, kEmrSetMiterLimit = 58, kEmrBeginPath = 59,
-    kEmrCloseFigure = 61, kEmrFillPath = 62, kEmrStrokePath = 64, kEmrFlattenPath = 65, kEmrWidenPath = 66,
+    kEmrCloseFigure = 61, kEmrFillPath = 62, kEmrStrokeAndFillPath = 63, kEmrStrokePath = 64, kEmrFlattenPath = 65, kEmrWidenPath = 66,
     kEmrSelectClipPath = 67, kEmrAbortPath = 68, kEmrGdiComment = 70, kEmrFillRgn = 71, kEmrFrameRgn = 72,
     kEmrInvertRgn = 73, kEmrPaintRgn = 74, kEmrExtSelectClipRgn = 75, kEmrBitBlt = 76, kEmrStretchBlt = 77,
     kEmrMaskBlt = 78, kEmrPlgBlt = 79, kEmrSetDiBitsToDevice = 80, kEmrStretchDiBits = 81,
     kEmrExtCreateFontIndirectW = 82, kEmrExtTextOutA = 83, kEmrExtTextOutW = 84, kEmrPolyBezier16 = 85,
-    kEmrPolylineTo16 = 89, kEmrPolyPolyline16 = 90, kEmrPolyPolygon16 = 91, kEmrPolyDraw16 = 92,
+    kEmrPolygon16 = 86, kEmrPolyline16 = 87, kEmrPolyBezierTo16 = 88, kEmrPolylineTo16 = 89, kEmrPolyPolyline16 = 90, kEmrPolyPolygon16 = 91, kEmrPolyDraw16 = 92,
     kEmrCreateMonoBrush = 93, kEmrCreateDibPatternBrushPt = 94, kEmrExtCreatePen = 95, kEmrPolyTextOutA = 96,
     kEmrPolyTextOutW = 97, kEmrSetIcmMode = 98, kEmrCreateColorSpace = 99, kEmrSetColorSpace = 100,
     kEmrDeleteColorSpace = 101, kEmrGlsRecord = 102, kEmrGlsBoundedRecord = 103, kEmrPixelFormat = 104,
@@ -54,31 +56,31 @@ std::uint32_t FixedSize(std::uint32_t type)
     case kEmrPolyBezier: case kEmrPolygon: case kEmrPolyline: case kEmrPolyBezierTo: case kEmrPolylineTo:
     case kEmrPolyDraw: case kEmrPolyDraw16: case kEmrAngleArc: case kEmrCreatePen:
         return 28;
-    case kEmrPolyBezier16: case kEmrPolyBezier16 + 1: case kEmrPolyBezier16 + 2: case kEmrPolyBezier16 + 3:
+    case kEmrPolyBezier16: case kEmrPolygon16: case kEmrPolyline16: case kEmrPolyBezierTo16:
     case kEmrPolylineTo16:
         return 28;
     case kEmrPolyPolyline: case kEmrPolyPolygon: case kEmrPolyPolyline16: case kEmrPolyPolygon16:
     case kEmrSetColorAdjustment: case kEmrSetWorldTransform: case kEmrRoundRect: case kEmrFillRgn:
     case kEmrCreateMonoBrush: case kEmrCreateDibPatternBrushPt:
         return 32;
-    case kEmrSetWindowExtEx: case kEmrSetWindowExtEx + 1: case kEmrSetWindowExtEx + 2:
-    case kEmrSetWindowExtEx + 3: case kEmrSetBrushOrgEx: case kEmrOffsetClipRgn: case kEmrMoveToEx:
+    case kEmrSetWindowExtEx: case kEmrSetWindowOrgEx: case kEmrSetViewportExtEx: case kEmrSetViewportOrgEx:
+    case kEmrSetBrushOrgEx: case kEmrOffsetClipRgn: case kEmrMoveToEx:
     case kEmrLineTo: case kEmrCreatePalette: case kEmrResizePalette: case kEmrExtSelectClipRgn:
     case kEmrForceUfiMapping: case kEmrSetTextJustification: case kEmrDrawEscape: case kEmrExtEscape:
         return 16;
     case kEmrEof: case kEmrSetPixelV: case kEmrSetPaletteEntries: case kEmrNamedEscape: case kEmrSetIcmProfileA:
     case kEmrSetIcmProfileW: case kEmrSetLinkedUfis:
         return 20;
-    case kEmrSetMapperFlags: case kEmrSetMapperFlags + 1: case kEmrSetMapperFlags + 2:
-    case kEmrSetMapperFlags + 3: case kEmrSetMapperFlags + 4: case kEmrSetMapperFlags + 5: case kEmrSetTextAlign:
+    case kEmrSetMapperFlags: case kEmrSetMapMode: case kEmrSetBkMode: case kEmrSetPolyFillMode: case kEmrSetRop2:
+    case kEmrSetStretchBltMode: case kEmrSetTextAlign:
     case kEmrSetTextColor: case kEmrSetBkColor: case kEmrRestoreDc: case kEmrSelectObject: case kEmrDeleteObject:
     case kEmrSelectPalette: case kEmrSetArcDirection: case kEmrSetMiterLimit: case kEmrSelectClipPath:
     case kEmrGdiComment: case kEmrSetIcmMode: case kEmrSetColorSpace: case kEmrDeleteColorSpace:
     case kEmrGlsRecord: case kEmrSetLayout:
         return 12;
-    case kEmrExcludeClipRect: case kEmrExcludeClipRect + 1: case kEmrExcludeClipRect + 2: case kEmrScaleWindowExtEx:
+    case kEmrExcludeClipRect: case kEmrIntersectClipRect: case kEmrScaleViewportExtEx: case kEmrScaleWindowExtEx:
     case kEmrCreateBrushIndirect: case kEmrEllipse: case kEmrRectangle: case kEmrExtFloodFill: case kEmrFillPath:
-    case kEmrFillPath + 1: case kEmrStrokePath: case kEmrColorCorrectPalette: case kEmrColorMatchToTargetW:
+    case kEmrStrokeAndFillPath: case kEmrStrokePath: case kEmrColorCorrectPalette: case kEmrColorMatchToTargetW:
         return 24;
     case kEmrModifyWorldTransform: case kEmrSmallTextOut: case kEmrGradientFill:
         return 36;
@@ -219,7 +221,7 @@ private:
         case kEmrHeader: return false;   // only first
         case kEmrPolyBezier: case kEmrPolygon: case kEmrPolyline: case kEmrPolyBezierTo: case kEmrPolylineTo:
             return Points(24, 8);
-        case kEmrPolyBezier16: case kEmrPolyBezier16 + 1: case kEmrPolyBezier16 + 2: case kEmrPolyBezier16 + 3:
+        case kEmrPolyBezier16: case kEmrPolygon16: case kEmrPolyline16: case kEmrPolyBezierTo16:
         case kEmrPolylineTo16:
             return Points(24, 4);
         case kEmrPolyPolyline: case kEmrPolyPolygon: return PolyPoints(8);
