@@ -4,6 +4,7 @@
 #include <jerror.h>
 
 #include "Driver.h"
+#include "MetafileSamples.h"
 #include "Pictures.h"
 #include "UnixTools.h"
 
@@ -133,5 +134,90 @@ TEST(ConversionErrors, NothingToConvertDoesNothing)
         EXPECT_TRUE(app.WaitExit()) << Narrow(arguments);
         EXPECT_FALSE(app.HasMessageBox());
         EXPECT_TRUE(BackgroundFiles(game).empty());
+    }
+}
+
+namespace {
+
+// EMR_ALPHABLEND of a 2 x 2 RLE8 bitmap: a sound record, but Wine's player
+// fails to make a bitmap of it and then copies the pixels to nowhere.
+samples::Bytes RleAlphaBlend()
+{
+    using namespace samples;
+    const Bytes info = DibHeader(2, 2, 8, 1, 4);
+    const auto infoSize = static_cast<std::uint32_t>(info.size());
+    return Emr(114, {0, 0, 199, 99, 0, 0, 200, 100, 0x00FF0000, 0, 0, 0x3F800000, 0, 0, 0x3F800000, 0, 0, 0, 0,
+                     108, infoSize, 108 + infoSize, 4, 2, 2},
+               info + Bytes{2, 1, 0, 1});
+}
+
+// A Windows metafile that only carries `emf` in its comments, as the
+// platform writes one converted from an enhanced metafile; the conversion
+// back hands that enhanced metafile over as it is.
+samples::Bytes WmfCarrying(const samples::Bytes& emf)
+{
+    using namespace samples;
+    Bytes piece;
+    for (std::uint32_t v : {0x43464D57u, 1u, 0x10000u})
+        Put32(piece, v);
+    Put16(piece, 0);   // checksum, set below
+    for (std::uint32_t v : {0u, 1u, static_cast<std::uint32_t>(emf.size()), 0u, static_cast<std::uint32_t>(emf.size())})
+        Put32(piece, v);
+    Bytes wmf = Wmf({Mr(0x0626, {15, static_cast<std::uint32_t>(piece.size() + emf.size())}, piece + emf)});
+    std::uint16_t sum = 0;
+    for (std::size_t i = 0; i + 1 < wmf.size(); i += 2)
+        sum = static_cast<std::uint16_t>(sum + (wmf[i] | wmf[i + 1] << 8));
+    Set16(wmf, 18 + 6 + 4 + 12, static_cast<std::uint16_t>(0x10000 - sum));
+    return wmf;
+}
+
+}  // namespace
+
+TEST(ConversionErrors, HostileMetafilesAreRefusedAndTheOldTilesStay)
+{
+    using namespace samples;
+    GameFolder game;
+    std::vector<Bytes> old;
+    for (int t = 0; t < 12; ++t) {
+        old.push_back(Bytes(100 + t, static_cast<std::uint8_t>(0x30 + t)));
+        WriteBytes(game.Tile(t), old.back());
+    }
+    const std::vector<std::wstring> oldNames = BackgroundFiles(game);
+    const Bytes rect = Emr(43, {0, 0, 100, 50});
+    auto emfWithRectSize = [&](std::uint32_t size) {
+        Bytes b = Emf({rect});
+        Set32(b, 88 + 4, size);
+        return b;
+    };
+    Bytes farBits = StretchDiBits(DibHeader(2, 2, 24), 16);
+    Set32(farBits, 56, 0x7FFFFFF0);
+    const Bytes brush = Mr(0x02FC, {0, 0xFF, 0, 0});
+    Bytes wmfSize0 = Wmf({brush});
+    Set32(wmfSize0, 18, 0);
+
+    const struct {
+        const wchar_t* name;
+        Bytes bytes;
+    } cases[] = {
+        // Wine's player never gets past a record of size 0, or one of size 2,
+        // which leads it to one of size 0 inside the record.
+        {L"size0.emf", emfWithRectSize(0)},
+        {L"size2.emf", emfWithRectSize(2)},
+        {L"points.emf", Emf({Emr(4, {0, 0, 9, 9, 0x100000, 0, 0, 9, 9})})},
+        {L"select.emf", Emf({Emr(37, {3})})},
+        {L"bitmap.emf", Emf({farBits})},
+        {L"size0.wmf", wmfSize0},
+        {L"points.WMF", Wmf({Mr(0x0324, {0x7FFF, 0, 0, 10, 0})})},
+        {L"select.wmf", Wmf({brush, Mr(0x012D, {9})})},
+        {L"carrier.wmf", WmfCarrying(emfWithRectSize(0))},
+        {L"blend.emf", Emf({RleAlphaBlend()})},
+    };
+    for (const auto& c : cases) {
+        const std::wstring path = game.Root() + c.name;
+        WriteBytes(path, c.bytes);
+        EXPECT_EQ(ExpectError(game, path, L"Metafile is not valid."), kIdleStatus) << Narrow(c.name);
+        for (int t = 0; t < 12; ++t)
+            EXPECT_EQ(ReadBytes(game.Tile(t)), old[t]) << Narrow(c.name) << " tile " << t;
+        EXPECT_EQ(BackgroundFiles(game), oldNames) << Narrow(c.name);
     }
 }

@@ -7,9 +7,11 @@
 #include "conversion/BmpCodec.h"
 #include "conversion/IconDirectory.h"
 #include "conversion/JpegDecoder.h"
+#include "conversion/MetafileCheck.h"
 #include "conversion/PictureKind.h"
 #include "conversion/TileTable.h"
 #include "conversion/win/DibCanvas.h"
+#include "conversion/win/FaultGuard.h"
 #include "core/AppError.h"
 #include "core/win/FileIo.h"
 #include "core/win/Handles.h"
@@ -93,8 +95,30 @@ void LoadJpegPicture(const std::wstring& path, Image& canvas)
 struct DeleteEnhMetaFileFn { void operator()(HENHMETAFILE h) const { DeleteEnhMetaFile(h); } };
 using EnhMetaFile = ScopedHandle<HENHMETAFILE, DeleteEnhMetaFileFn>;
 
+const wchar_t kBadMetafile[] = L"Metafile is not valid";
+
+// A Windows metafile is converted by playing it, and the result checked like
+// an enhanced metafile: the conversion may also hand back an enhanced
+// metafile kept inside the file's comments.
+EnhMetaFile ConvertWindowsMetafile(const std::uint8_t* data, std::size_t size, const METAFILEPICT* picture)
+{
+    const std::size_t length = CheckWindowsMetafile(data, size);
+    if (!length)
+        return EnhMetaFile();
+    HENHMETAFILE converted = nullptr;
+    if (!RunCatchingFaults([&] { converted = SetWinMetaFileBits(static_cast<UINT>(length), data, nullptr, picture); }))
+        throw AppError(kBadMetafile);
+    EnhMetaFile metafile(converted);
+    std::vector<std::uint8_t> bits(metafile ? GetEnhMetaFileBits(metafile.get(), 0, nullptr) : 0);
+    if (bits.empty() || GetEnhMetaFileBits(metafile.get(), static_cast<UINT>(bits.size()), bits.data()) != bits.size() ||
+        CheckEnhancedMetafile(bits.data(), bits.size()) != bits.size())
+        return EnhMetaFile();
+    return metafile;
+}
+
 // Both extensions take either kind, told apart by content: an enhanced
 // metafile, or a Windows metafile with or without the placeable header.
+// Nothing reaches the platform's player before it passed the checks.
 EnhMetaFile ReadMetafile(const std::vector<std::uint8_t>& bytes)
 {
     auto u32 = [&](std::size_t at) {
@@ -107,8 +131,10 @@ EnhMetaFile ReadMetafile(const std::vector<std::uint8_t>& bytes)
         std::memcpy(&v, bytes.data() + at, 2);
         return static_cast<int>(v);
     };
-    if (bytes.size() >= 88 && u32(0) == EMR_HEADER && u32(40) == ENHMETA_SIGNATURE)
-        return EnhMetaFile(SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data()));
+    if (bytes.size() >= 88 && u32(0) == EMR_HEADER && u32(40) == ENHMETA_SIGNATURE) {
+        const std::size_t length = CheckEnhancedMetafile(bytes.data(), bytes.size());
+        return EnhMetaFile(length ? SetEnhMetaFileBits(static_cast<UINT>(length), bytes.data()) : nullptr);
+    }
     constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7;
     constexpr std::size_t kPlaceableSize = 22;
     if (bytes.size() > kPlaceableSize && u32(0) == kPlaceableKey) {
@@ -119,12 +145,9 @@ EnhMetaFile ReadMetafile(const std::vector<std::uint8_t>& bytes)
             picture.xExt = MulDiv(i16(10) - i16(6), 2540, inch);
             picture.yExt = MulDiv(i16(12) - i16(8), 2540, inch);
         }
-        return EnhMetaFile(SetWinMetaFileBits(static_cast<UINT>(bytes.size() - kPlaceableSize),
-                                              bytes.data() + kPlaceableSize, nullptr, &picture));
+        return ConvertWindowsMetafile(bytes.data() + kPlaceableSize, bytes.size() - kPlaceableSize, &picture);
     }
-    if (bytes.size() >= 18)
-        return EnhMetaFile(SetWinMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data(), nullptr, nullptr));
-    return EnhMetaFile();
+    return ConvertWindowsMetafile(bytes.data(), bytes.size(), nullptr);
 }
 
 std::vector<std::uint8_t> ReadPictureBytes(const std::wstring& path)
@@ -138,10 +161,12 @@ void LoadMetafilePicture(const std::wstring& path, Image& canvas)
 {
     EnhMetaFile metafile = ReadMetafile(ReadPictureBytes(path));
     if (!metafile)
-        throw AppError(L"Metafile is not valid");
+        throw AppError(kBadMetafile);
     DibCanvas dib(canvas);
     const RECT whole{0, 0, canvas.width, canvas.height};
-    PlayEnhMetaFile(dib.Dc(), metafile.get(), &whole);
+    const HDC dc = dib.Dc();
+    if (!RunCatchingFaults([&] { PlayEnhMetaFile(dc, metafile.get(), &whole); }))
+        throw AppError(kBadMetafile);
     dib.CopyTo(canvas);
 }
 
