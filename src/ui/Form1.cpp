@@ -120,6 +120,12 @@ void TForm1::Show()
 
 void TForm1::Close()
 {
+    // The window stays up, with its status line and its error reports, until
+    // the conversion has ended; the close step follows it.
+    if (converting_ > 0) {
+        closePending_ = true;
+        return;
+    }
     if (closing_)
         return;
     closing_ = true;
@@ -180,6 +186,9 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 
 void TForm1::OnCommand(int id)
 {
+    // The window is on its way out once the running conversion ends.
+    if (closePending_)
+        return;
     switch (id) {
     case kN2: N2Click(); break;
     case kN10:
@@ -224,7 +233,10 @@ void TForm1::FormActivate()
     if (!first.empty())
         CharLowerBuffW(first.data(), static_cast<DWORD>(first.size()));
     switch (MatchSwitch(first)) {
-    case Switch::SetBg: ConvertPicture(Argument(arguments, 2), *this); break;
+    case Switch::SetBg:
+        if (!Convert(Argument(arguments, 2)))
+            return;
+        break;
     case Switch::Associate: RegisterContextVerb(); break;
     case Switch::ResetAssociated: RemoveContextVerb(); break;
     case Switch::PlaceShortcut: PlaceDesktopShortcut(); break;
@@ -238,7 +250,21 @@ void TForm1::FormClose() { SaveSettings(); }
 void TForm1::N2Click()
 {
     if (std::optional<std::wstring> picture = ChoosePicture(handle_))
-        ConvertPicture(*picture, *this);
+        Convert(*picture);
+}
+
+bool TForm1::Convert(const std::wstring& path)
+{
+    bool converted = false;
+    ++converting_;
+    Guarded([&] {
+        ConvertPicture(path, *this);
+        converted = true;
+    });
+    --converting_;
+    if (closePending_ && converting_ == 0)
+        Close();
+    return converted;
 }
 
 void TForm1::CS1Click() { LaunchGame(); }

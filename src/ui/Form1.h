@@ -51,11 +51,16 @@ private:
     static LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void OnCommand(int id);
+    // Runs the conversion and reports its error; false when it failed. A close
+    // requested meanwhile takes effect when the outermost conversion has ended.
+    bool Convert(const std::wstring& path);
 
     HWND handle_ = nullptr;
     FormControls controls_;
     bool activated_ = false;
     bool closing_ = false;
+    int converting_ = 0;         // conversions running, nested ones included
+    bool closePending_ = false;  // a close requested while converting
 };
 
 extern TForm1* Form1;

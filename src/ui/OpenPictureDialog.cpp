@@ -8,8 +8,8 @@
 #include "conversion/TileTable.h"
 #include "conversion/win/DibCanvas.h"
 #include "conversion/win/PictureLoader.h"
+#include "core/FileAttributes.h"
 #include "core/win/Handles.h"
-#include "core/win/Paths.h"
 
 namespace {
 
@@ -29,6 +29,15 @@ std::wstring SelectedPath(HWND hook)
     return n > 0 ? std::wstring(path) : std::wstring();
 }
 
+// A file whose data lives in the cloud has no preview: reading it would
+// download it just because the user passed it in the list.
+bool CanPreview(const std::wstring& path)
+{
+    const DWORD attributes = path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           !IsDataElsewhere(attributes);
+}
+
 void UpdatePreview(HWND hook, Preview& preview)
 {
     const std::wstring path = SelectedPath(hook);
@@ -36,7 +45,7 @@ void UpdatePreview(HWND hook, Preview& preview)
         return;
     preview.shownPath = path;
     preview.bitmap.reset();
-    if (IsExistingFile(path)) {
+    if (CanPreview(path)) {
         try {
             std::vector<std::uint32_t> pixels = LoadPictureCanvas(path);
             BITMAPINFO info = TopDownBitmapInfo(kCanvasWidth, kCanvasHeight);

@@ -12,6 +12,11 @@ namespace {
 
 const wchar_t kIdleStatus[] = L"Выберите фоновую картинку...";
 
+// What a conversion that stops at tile 5 leaves: four new tiles and the old fifth.
+const std::vector<std::wstring> kFirstFiveTiles = {L"800_1_a_loading.tga", L"800_1_b_loading.tga",
+                                                   L"800_1_c_loading.tga", L"800_1_d_loading.tga",
+                                                   L"800_2_a_loading.tga"};
+
 // Starts /setbg, expects the error report with `text`, presses OK and checks
 // that the main window stays open. Returns the status line at that moment.
 std::wstring ExpectError(const GameFolder& game, const std::wstring& picture, const std::wstring& text,
@@ -116,11 +121,44 @@ TEST(ConversionErrors, UnwritableTileStaysWholeAndStopsTheConversion)
         EXPECT_TRUE(FileExists(game.Tile(t))) << t;
     for (int t = 5; t < 12; ++t)
         EXPECT_FALSE(FileExists(game.Tile(t))) << t;
-    // The failing tile's hand-over bitmap stays; no half-written file is left.
-    const std::vector<std::wstring> expected = {L"800_1_a_loading.tga", L"800_1_b_loading.tga",
-                                                L"800_1_c_loading.tga", L"800_1_d_loading.tga",
-                                                L"800_2_a_loading.bmp", L"800_2_a_loading.tga"};
-    EXPECT_EQ(BackgroundFiles(game), expected);
+    // Neither the hand-over bitmap nor a half-written file is left.
+    EXPECT_EQ(BackgroundFiles(game), kFirstFiveTiles);
+}
+
+// Another program holds tile 5 open while the conversion replaces it: the
+// game reading it, a virus scanner. Without any sharing the tile cannot be
+// opened; with all sharing it still cannot be replaced while it is open.
+TEST(ConversionErrors, TileHeldOpenByAnotherProgram)
+{
+    for (DWORD share : {DWORD{0}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}}) {
+        SCOPED_TRACE(share);
+        const std::vector<std::uint8_t> old(1000, 0x5A);
+        {
+            GameFolder game;
+            const std::wstring path = game.Root() + L"photo.bmp";
+            WriteBytes(path, Bmp24(Pattern(80, 60)));
+            WriteBytes(game.Tile(4), old);
+            HeldFile held(game.Tile(4), share);
+            EXPECT_EQ(ExpectError(game, path, L"File access denied."), L"Обработка изображения \"800_2_a_loading\"...");
+            held.Release();
+            EXPECT_EQ(ReadBytes(game.Tile(4)), old);
+            EXPECT_EQ(BackgroundFiles(game), kFirstFiveTiles);
+        }
+        {
+            // Let go a moment after the conversion has reached the tile: it waits and goes on.
+            GameFolder game;
+            const std::wstring path = game.Root() + L"photo.bmp";
+            WriteBytes(path, Bmp24(Pattern(80, 60)));
+            WriteBytes(game.Tile(4), old);
+            HeldFile held(game.Tile(4), share);
+            held.ReleaseAfter(game.Background() + L"800_2_a_loading.bmp", std::chrono::milliseconds(300));
+            EXPECT_TRUE(RunSetBg(game, path));
+            EXPECT_EQ(ReadBytes(game.Tile(4)).size(), 196626u);
+            EXPECT_EQ(BackgroundFiles(game).size(), 12u);
+            for (const std::wstring& name : BackgroundFiles(game))
+                EXPECT_EQ(name.substr(name.size() - 4), L".tga") << Narrow(name);
+        }
+    }
 }
 
 TEST(ConversionErrors, NothingToConvertDoesNothing)

@@ -366,23 +366,74 @@ TEST(MainWindow, ChoosesAPictureThroughTheOpenDialog)
     EXPECT_TRUE(app.WaitExit());
 }
 
-TEST(MainWindow, ClosingDuringAConversionSavesAtOnceAndLetsTheConversionFinish)
+// Closing while a conversion runs: the window stays up with its status line
+// until the conversion has ended, then the settings are saved once and the
+// program ends. A held tile keeps the conversion at a known point.
+TEST(MainWindow, ClosingDuringAConversionWaitsForItsEnd)
 {
-    GameFolder game;
-    // Large enough that the close arrives while the picture is being converted.
-    const std::wstring picture = game.Root() + L"big.jpg";
-    WriteBytes(picture, JpegOf(Pattern(4000, 3000)));
-    WriteText(game.Config(), "[Config]\r\nColors=2\r\n");
-    Velmora app;
-    app.Start(game, L"/setbg \"" + picture + L"\"");
-    HWND main = app.MainWindow();
-    ASSERT_NE(main, nullptr);
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(app.WaitExit(std::chrono::seconds(60)));
-    for (int i = 0; i < 12; ++i)
-        EXPECT_TRUE(FileExists(game.Tile(i))) << i;
-    EXPECT_EQ(BackgroundFiles(game).size(), 12u);
-    EXPECT_NE(ReadText(game.Config()).find("Colors=2"), std::string::npos);
+    const std::string config = "[Config]\r\nColors=2\r\n";
+    {
+        // /setbg fails at tile 12; a second close and a menu command meanwhile change nothing.
+        GameFolder game;
+        const std::wstring picture = game.Root() + L"photo.bmp";
+        WriteBytes(picture, Bmp24(Pattern(80, 60)));
+        WriteText(game.Config(), config);
+        WriteText(game.Tile(11), "old");
+        HeldFile held(game.Tile(11), 0);
+        Velmora app;
+        app.Start(game, L"/setbg \"" + picture + L"\"");
+        HWND main = app.MainWindow();
+        ASSERT_NE(main, nullptr);
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        ChooseMenuItem(main, L"О программе");
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        MessageBoxInfo box;
+        ASSERT_TRUE(app.WaitMessageBox(box, std::chrono::seconds(60)));
+        EXPECT_EQ(box.text, L"File access denied.");
+        EXPECT_EQ(box.owner, main);
+        EXPECT_TRUE(IsWindowVisible(main));
+        EXPECT_EQ(WindowText(FindChild(main, L"Static")), L"Обработка изображения \"800_3_d_loading\"...");
+        EXPECT_EQ(ReadText(game.Config()), config);
+        PressButton(box.window, IDOK);
+        EXPECT_TRUE(app.WaitExit());
+        const std::string saved = ReadText(game.Config());
+        EXPECT_EQ(saved.rfind(config, 0), 0u) << saved;
+        EXPECT_NE(saved.find("Flip="), std::string::npos) << saved;
+        held.Release();
+        EXPECT_EQ(ReadText(game.Tile(11)), "old");
+        EXPECT_EQ(BackgroundFiles(game).size(), 12u);
+    }
+    {
+        // From the menu: closed at tile 1, still open at tile 12, closed after it.
+        GameFolder game;
+        const std::wstring picture = game.Root() + L"photo.bmp";
+        WriteBytes(picture, Bmp24(Pattern(80, 60)));
+        WriteText(game.Config(), config);
+        WriteText(game.Tile(0), "old");
+        WriteText(game.Tile(11), "old");
+        HeldFile first(game.Tile(0), 0);
+        HeldFile last(game.Tile(11), 0);
+        Velmora app;
+        app.Start(game);
+        HWND main = app.MainWindow();
+        ASSERT_NE(main, nullptr);
+        ChooseMenuItem(main, L"Выбрать картинку");
+        HWND dialog = app.WaitWindow(L"#32770");
+        ASSERT_NE(dialog, nullptr);
+        OpenTyped(dialog, picture);
+        ASSERT_TRUE(WaitUntil([&] { return FileExists(game.Background() + L"800_1_a_loading.bmp"); }));
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        first.Release();
+        ASSERT_TRUE(WaitUntil([&] { return FileExists(game.Background() + L"800_3_d_loading.bmp"); }));
+        EXPECT_TRUE(IsWindowVisible(main));
+        EXPECT_EQ(ReadText(game.Config()), config);
+        last.Release();
+        EXPECT_TRUE(app.WaitExit());
+        for (int i : {0, 11})
+            EXPECT_NE(ReadText(game.Tile(i)), "old") << i;
+        EXPECT_EQ(BackgroundFiles(game).size(), 12u);
+        EXPECT_EQ(ReadText(game.Config()).rfind(config, 0), 0u);
+    }
 }
 
 namespace {

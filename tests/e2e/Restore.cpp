@@ -2,6 +2,7 @@
 #include <zlib.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -466,7 +467,29 @@ TEST(Restore, TileFilesThatCannotBeWritten)
         MakeImmutable(game.Background(), false);
         EXPECT_TRUE(FilesIn(game.Background()).empty());
     };
+    // Tiles another program holds open: refused after a while, or written
+    // when it lets go within about a second; never a stray ".new" file.
+    auto held = std::make_shared<std::unique_ptr<HeldFile>>();
+    auto holds = [held](int tile, DWORD share, bool letGo) {
+        return [held, tile, share, letGo](const GameFolder& game) {
+            WriteBytes(Package(game), MakeStockPackage(StockTiles()));
+            *held = std::make_unique<HeldFile>(game.Tile(tile), share);
+            if (letGo)
+                (*held)->ReleaseAfter(game.Tile(tile) + L".new", std::chrono::milliseconds(300));
+        };
+    };
+    auto release = [held](const GameFolder& game) {
+        held->reset();
+        for (const std::wstring& name : FilesIn(game.Background()))
+            EXPECT_EQ(name.substr(name.size() - 4), L".tga") << Narrow(name);
+    };
+    const DWORD allSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     RunCases({
+        {"tile 3 held with read sharing only", holds(2, FILE_SHARE_READ, false), L"Cannot create file \"{bg}800_1_c_loading.tga\". ", 2,
+         StockTiles(), release},
+        {"tile 9 held with all sharing", holds(8, allSharing, false),
+         L"Cannot create file \"{bg}800_3_a_loading.tga\". ", 8, StockTiles(), release},
+        {"tile 11 let go", holds(10, allSharing, true), L"", 12, StockTiles(), release},
         {"immutable tile 7", immutableTile, L"Cannot create file \"{bg}800_2_c_loading.tga\". ", 6, StockTiles(),
          mutableTile},
         {"background folder that takes no file", immutableFolder, L"Cannot create file \"{bg}800_1_a_loading.tga\". ",

@@ -209,6 +209,36 @@ std::wstring GameFolder::Tile(int index) const
     return Background() + names[index] + L".tga";
 }
 
+HeldFile::HeldFile(const std::wstring& path, DWORD share)
+    : file_(CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
+{
+    if (file_ == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("cannot hold " + Narrow(path) + " open");
+}
+
+HeldFile::~HeldFile()
+{
+    if (releaser_.joinable())
+        releaser_.join();
+    Release();
+}
+
+void HeldFile::Release()
+{
+    if (file_ != INVALID_HANDLE_VALUE)
+        CloseHandle(file_);
+    file_ = INVALID_HANDLE_VALUE;
+}
+
+void HeldFile::ReleaseAfter(const std::wstring& trigger, std::chrono::milliseconds delay)
+{
+    releaser_ = std::thread([this, trigger, delay] {
+        WaitUntil([&] { return FileExists(trigger); }, std::chrono::seconds(60));
+        Sleep(static_cast<DWORD>(delay.count()));
+        Release();
+    });
+}
+
 Velmora::~Velmora()
 {
     if (process_) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Drives the real Velmora.exe from outside, as a user would: a throwaway game
@@ -37,6 +38,24 @@ public:
 
 private:
     std::wstring root_;
+};
+
+// A file held open as another program holds it (the game reading a tile, a
+// virus scanner), with the sharing it grants, until Release() or the end of
+// the scope.
+class HeldFile {
+public:
+    HeldFile(const std::wstring& path, DWORD share);
+    ~HeldFile();
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    void Release();
+    // Lets go from a thread of its own `delay` after `trigger` has appeared.
+    void ReleaseAfter(const std::wstring& trigger, std::chrono::milliseconds delay);
+
+private:
+    HANDLE file_ = INVALID_HANDLE_VALUE;
+    std::thread releaser_;
 };
 
 struct MessageBoxInfo {

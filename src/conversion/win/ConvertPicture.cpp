@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "conversion/BmpCodec.h"
 #include "conversion/TgaEncoder.h"
@@ -69,6 +70,20 @@ Image CopyTile(const Image& canvas, const TileRect& rect)
     return tile;
 }
 
+// The tile's hand-over bitmap, deleted however the tile ends; a failed
+// deletion is ignored.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(std::wstring path) : path_(std::move(path)) {}
+    ~TemporaryFile() { DeleteFileW(path_.c_str()); }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+private:
+    std::wstring path_;
+};
+
+// Leaves no part-written file behind when the write fails.
 void SaveTemporaryBmp(const std::wstring& path, const Image& tile)
 {
     const std::vector<std::uint8_t> bytes = EncodeBmp(tile.pixels.data(), tile.width, tile.height);
@@ -76,10 +91,16 @@ void SaveTemporaryBmp(const std::wstring& path, const Image& tile)
     if (!file)
         throw AppError(CannotCreateFileMessage(path, GetLastError()));
     DWORD written = 0;
+    DWORD code = ERROR_SUCCESS;
     if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
-        throw AppError(InOutErrorMessage(GetLastError()));
-    if (written != bytes.size())
-        throw AppError(InOutErrorMessage(ERROR_DISK_FULL));
+        code = GetLastError();
+    else if (written != bytes.size())
+        code = ERROR_DISK_FULL;
+    if (code == ERROR_SUCCESS)
+        return;
+    file.reset();
+    DeleteFileW(path.c_str());
+    throw AppError(InOutErrorMessage(code));
 }
 
 }  // namespace
@@ -102,9 +123,9 @@ void ConvertPicture(const std::wstring& path, ConversionView& view)
         view.ProcessMessages();
         const std::wstring bmpPath = folder + name + L".bmp";
         SaveTemporaryBmp(bmpPath, CopyTile(canvas, TileRects[i]));
+        const TemporaryFile bmp(bmpPath);
         view.SetProgress(i);
         WriteTgaTile(bmpPath, folder + name + L".tga");
-        DeleteFileW(bmpPath.c_str());
     }
     view.SetProgress(0);
     view.SetStatus(L"Готово");

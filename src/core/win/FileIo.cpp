@@ -6,6 +6,53 @@
 
 #include "core/win/Handles.h"
 
+namespace {
+
+// Another program may hold a tile open for a moment (the game reading it, a
+// virus scanner, a backup or sync tool); these errors can pass once it lets go.
+// A file held open without delete sharing cannot be replaced, which the
+// system reports as access denied.
+bool MayPass(DWORD code, bool replacing)
+{
+    return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION ||
+           (replacing && code == ERROR_ACCESS_DENIED);
+}
+
+// Tries a step for about a second while it fails with an error that may pass;
+// the result is the last system error code, ERROR_SUCCESS when the step worked.
+template <typename Step>
+DWORD Retried(bool replacing, Step step)
+{
+    constexpr int kAttempts = 11;
+    constexpr DWORD kPauseMs = 100;
+    for (int attempt = 1;; ++attempt) {
+        const DWORD code = step();
+        if (code == ERROR_SUCCESS || attempt == kAttempts || !MayPass(code, replacing))
+            return code;
+        Sleep(kPauseMs);
+    }
+}
+
+// Writes all bytes and puts them on the disk, so the file never reaches its
+// final name empty or short after a power cut.
+DWORD WriteAndFlush(HANDLE file, const void* data, std::size_t size)
+{
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    std::size_t done = 0;
+    while (done < size) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(file, bytes + done, chunk, &written, nullptr))
+            return GetLastError();
+        if (written == 0)
+            return ERROR_DISK_FULL;
+        done += written;
+    }
+    return FlushFileBuffers(file) ? ERROR_SUCCESS : GetLastError();
+}
+
+}  // namespace
+
 std::optional<WriteFailure> WriteFileAtomically(const std::wstring& path, const void* data, std::size_t size)
 {
     // Moving over the old file would pass over a read-only or locked one,
@@ -15,10 +62,13 @@ std::optional<WriteFailure> WriteFileAtomically(const std::wstring& path, const 
     if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         if (attributes & FILE_ATTRIBUTE_READONLY)
             return WriteFailure{WriteStage::Create, ERROR_ACCESS_DENIED};
-        FileHandle existing(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!existing)
-            return WriteFailure{WriteStage::Create, GetLastError()};
+        const DWORD code = Retried(false, [&] {
+            FileHandle existing(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+            return existing ? DWORD{ERROR_SUCCESS} : GetLastError();
+        });
+        if (code != ERROR_SUCCESS)
+            return WriteFailure{WriteStage::Create, code};
     }
     const std::wstring temp = path + L".new";
     {
@@ -26,24 +76,19 @@ std::optional<WriteFailure> WriteFileAtomically(const std::wstring& path, const 
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file)
             return WriteFailure{WriteStage::Create, GetLastError()};
-        const auto* bytes = static_cast<const std::uint8_t*>(data);
-        std::size_t done = 0;
-        while (done < size) {
-            DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
-            DWORD written = 0;
-            if (!WriteFile(file.get(), bytes + done, chunk, &written, nullptr) || written == 0) {
-                DWORD code = GetLastError();
-                if (written == 0 && code == ERROR_SUCCESS)
-                    code = ERROR_DISK_FULL;
-                file.reset();
-                DeleteFileW(temp.c_str());
-                return WriteFailure{WriteStage::Write, code};
-            }
-            done += written;
+        const DWORD code = WriteAndFlush(file.get(), data, size);
+        if (code != ERROR_SUCCESS) {
+            file.reset();
+            DeleteFileW(temp.c_str());
+            return WriteFailure{WriteStage::Write, code};
         }
     }
-    if (!MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DWORD code = GetLastError();
+    const DWORD code = Retried(true, [&] {
+        return MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                   ? DWORD{ERROR_SUCCESS}
+                   : GetLastError();
+    });
+    if (code != ERROR_SUCCESS) {
         DeleteFileW(temp.c_str());
         return WriteFailure{WriteStage::Replace, code};
     }

@@ -12,10 +12,11 @@ struct WriteFailure {
     unsigned long code;
 };
 
-// Writes the new content beside the final name and moves it into place, so
-// a failure at any point leaves the old file whole and no stray file behind.
-// An existing file that is read-only or cannot be opened for writing is
-// refused at the Create stage, as writing it in place would be.
+// Writes the new content beside the final name, flushes it to the disk and
+// moves it into place, so a failure at any point leaves the old file whole and
+// no stray file behind. An existing file that is read-only or cannot be opened
+// for writing is refused at the Create stage, as writing it in place would be.
+// A file that another program holds open is tried again for about a second.
 std::optional<WriteFailure> WriteFileAtomically(const std::wstring& path, const void* data, std::size_t size);
 
 // The system's own text for an error code, without the trailing line break.
