@@ -34,7 +34,7 @@ public:
     void SetStatus(const std::wstring& text) override;
     void SetProgress(int position) override;
     void ProcessMessages() override;
-    bool Closing() const override { return closing_; }
+    bool Closing() const override { return closing_ || closePending_; }
 
     void FormCreate();
     void FormActivate();
