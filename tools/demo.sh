@@ -33,11 +33,9 @@ rm -f "$game/Velmora.cfg"
 # of a first run (the blue palette).
 (cd "$game" && wine Velmora.exe /setbg "$(winpath "$demo/sample.jpg")")
 "$b/native/demo_images" montage "$background" "$demo/preview.png"
-# Wine draws the window's own frame and caption when no window manager does.
-x11key='HKCU\Software\Wine\X11 Driver'
-wine reg add "$x11key" /v Managed /d N /f >/dev/null 2>&1
+# The windows are unmanaged in the test prefix, so Wine draws their frames and
+# captions itself.
 wine "$b/win64/WindowShot.exe" "$(winpath "$game/Velmora.exe")" "$(winpath "$demo/window.bmp")" "$(winpath "$demo/settings.bmp")"
-wine reg delete "$x11key" /v Managed /f >/dev/null 2>&1 || true
 "$b/native/demo_images" png "$demo/window.bmp" "$demo/window.png"
 "$b/native/demo_images" png "$demo/settings.bmp" "$demo/settings.png"
 rm -f "$demo/window.bmp" "$demo/settings.bmp"

@@ -11,7 +11,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
   libz-mingw-w64-dev nasm
   wine wine64 xvfb x11-utils locales
-  googletest zlib1g-dev clang libclang-rt-14-dev
+  googletest zlib1g-dev clang libclang-rt-14-dev python3
   fonts-liberation fonts-dejavu-core
 )
 
