@@ -55,13 +55,10 @@ rm -f "$game/Velmora.cfg"
 # fonts-wine), which this Wine finds only in the prefix's Fonts folder.
 fonts="$WINEPREFIX/drive_c/windows/Fonts"
 [ -f "$fonts/marlett.ttf" ] || cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
-x11key='HKCU\Software\Wine\X11 Driver'
-wine reg add "$x11key" /v Managed /d N /f >/dev/null 2>&1
 shots=(window menu settings-main settings-tga settings-launch)
 wine "$b/win64/WindowShot.exe" "$(winpath "$game/Velmora.exe")" \
   "$(winpath "$demo/window.bmp")" "$(winpath "$demo/menu.bmp")" "$(winpath "$demo/settings-main.bmp")" \
   "$(winpath "$demo/settings-tga.bmp")" "$(winpath "$demo/settings-launch.bmp")"
-wine reg delete "$x11key" /v Managed /f >/dev/null 2>&1 || true
 for shot in "${shots[@]}"; do
   "$b/native/demo_images" png "$demo/$shot.bmp" "$demo/$shot.png"
   rm -f "$demo/$shot.bmp"

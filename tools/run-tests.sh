@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Every test: the native unit tests, the checks of the guide and of the
-# release zips, then the suites that drive the real Velmora.exe under Wine.
-# Exits non-zero on any failure.
+# Every test: the native unit tests, the checks of the guide, of the release
+# zips and of what the Windows executables import and declare, then the
+# suites that drive the real Velmora.exe under Wine. Exits non-zero on any
+# failure.
 set -u
 b=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -9,6 +10,7 @@ status=0
 ctest --test-dir "$b/native" --output-on-failure -j2 || status=1
 python3 "$here/check-guide.py" || status=1
 python3 "$here/check-release.py" "$b" || status=1
+python3 "$here/check-executables.py" "$b" || status=1
 bash "$here/wine-up.sh" || exit 1
 trap 'bash "$here/wine-up.sh" stop' EXIT
 # A suite that fails is run once more before it counts: Wine on a virtual

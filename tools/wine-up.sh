@@ -23,6 +23,14 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineserver -w
 fi
 wineserver -p
-# Start Wine's own services now, detached from the caller's output, so a test
-# runner that waits for its children's pipes to close is not kept waiting.
-wine cmd /c exit </dev/null >/dev/null 2>&1
+# Settings of the test prefix, written on every start so an older prefix gets
+# them too. The first Wine program also starts Wine's own services now,
+# detached from the caller's output, so a test runner that waits for its
+# children's pipes to close is not kept waiting.
+reg_add() { wine reg add "$@" /f </dev/null >/dev/null 2>&1; }
+# No window manager runs on the virtual display: unmanaged windows spare the
+# wait of about 2 s for one each time a window is hidden.
+reg_add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N
+# zlib1.dll comes with Wine (its user32 needs it), not with Windows. The
+# console tool does not load user32, so under Wine too it must start without it.
+reg_add 'HKCU\Software\Wine\AppDefaults\MakeStockPackage.exe\DllOverrides' /v zlib1 /d ''

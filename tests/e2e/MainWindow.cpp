@@ -264,6 +264,10 @@ TEST(MainWindow, SettingsAreShownModally)
     EXPECT_FALSE(IsWindowEnabled(main));
     PostMessageW(settings, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(settings) && IsWindowEnabled(main); }));
+
+    // Closed, it hands the activation back to the main window, not to whatever
+    // window the system would pick next.
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == main; }, std::chrono::seconds(3)));
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_TRUE(app.WaitExit());
 }
