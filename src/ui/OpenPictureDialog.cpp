@@ -10,6 +10,7 @@
 #include "conversion/win/PictureLoader.h"
 #include "core/FileAttributes.h"
 #include "core/win/Handles.h"
+#include "core/win/Paths.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ std::wstring SelectedPath(HWND hook)
 // download it just because the user passed it in the list.
 bool CanPreview(const std::wstring& path)
 {
-    const DWORD attributes = path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(path.c_str());
+    const DWORD attributes = path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(FileSystemPath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
            !IsDataElsewhere(attributes);
 }

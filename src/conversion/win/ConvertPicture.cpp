@@ -75,7 +75,7 @@ Image CopyTile(const Image& canvas, const TileRect& rect)
 class TemporaryFile {
 public:
     explicit TemporaryFile(std::wstring path) : path_(std::move(path)) {}
-    ~TemporaryFile() { DeleteFileW(path_.c_str()); }
+    ~TemporaryFile() { DeleteFileW(FileSystemPath(path_).c_str()); }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
@@ -87,7 +87,7 @@ private:
 void SaveTemporaryBmp(const std::wstring& path, const Image& tile)
 {
     const std::vector<std::uint8_t> bytes = EncodeBmp(tile.pixels.data(), tile.width, tile.height);
-    FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle file(CreateFileW(FileSystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         throw AppError(CannotCreateFileMessage(path, GetLastError()));
     DWORD written = 0;
@@ -99,7 +99,7 @@ void SaveTemporaryBmp(const std::wstring& path, const Image& tile)
     if (code == ERROR_SUCCESS)
         return;
     file.reset();
-    DeleteFileW(path.c_str());
+    DeleteFileW(FileSystemPath(path).c_str());
     throw AppError(InOutErrorMessage(code));
 }
 

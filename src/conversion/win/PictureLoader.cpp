@@ -15,12 +15,13 @@
 #include "core/AppError.h"
 #include "core/win/FileIo.h"
 #include "core/win/Handles.h"
+#include "core/win/Paths.h"
 
 namespace {
 
 FileHandle OpenPicture(const std::wstring& path)
 {
-    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    FileHandle file(CreateFileW(FileSystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file)
         throw AppError(L"Cannot open file \"" + path + L"\". " + SystemErrorText(GetLastError()));

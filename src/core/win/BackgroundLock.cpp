@@ -5,11 +5,12 @@
 #include "core/AppError.h"
 #include "core/LockName.h"
 #include "core/win/FileIo.h"
+#include "core/win/Paths.h"
 
 std::wstring CanonicalFolder(const std::wstring& folder)
 {
     std::wstring path;
-    FileHandle handle(CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    FileHandle handle(CreateFileW(FileSystemPath(folder).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (handle) {
         path.resize(512);

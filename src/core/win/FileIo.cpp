@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/win/Handles.h"
+#include "core/win/Paths.h"
 
 namespace {
 
@@ -58,19 +59,20 @@ std::optional<WriteFailure> WriteFileAtomically(const std::wstring& path, const 
     // Moving over the old file would pass over a read-only or locked one,
     // which must stay as it is: it is refused exactly where writing it in
     // place would be.
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const std::wstring target = FileSystemPath(path);
+    const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         if (attributes & FILE_ATTRIBUTE_READONLY)
             return WriteFailure{WriteStage::Create, ERROR_ACCESS_DENIED};
         const DWORD code = Retried(false, [&] {
-            FileHandle existing(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+            FileHandle existing(CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
             return existing ? DWORD{ERROR_SUCCESS} : GetLastError();
         });
         if (code != ERROR_SUCCESS)
             return WriteFailure{WriteStage::Create, code};
     }
-    const std::wstring temp = path + L".new";
+    const std::wstring temp = FileSystemPath(path + L".new");
     {
         FileHandle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -84,7 +86,7 @@ std::optional<WriteFailure> WriteFileAtomically(const std::wstring& path, const 
         }
     }
     const DWORD code = Retried(true, [&] {
-        return MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+        return MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
                    ? DWORD{ERROR_SUCCESS}
                    : GetLastError();
     });
@@ -134,7 +136,7 @@ std::wstring InOutErrorMessage(unsigned long code)
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::wstring& path)
 {
-    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    FileHandle file(CreateFileW(FileSystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         return std::nullopt;

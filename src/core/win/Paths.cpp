@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "core/ExtendedPath.h"
+
 std::wstring ProgramPath()
 {
     std::wstring path(MAX_PATH, L'\0');
@@ -30,6 +32,23 @@ bool IsExistingFile(const std::wstring& path)
 {
     if (path.empty())
         return false;
-    DWORD attributes = GetFileAttributesW(path.c_str());
+    DWORD attributes = GetFileAttributesW(FileSystemPath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::wstring FileSystemPath(const std::wstring& path)
+{
+    if (path.empty())
+        return path;
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (n == 0)
+            return ExtendedForm(path);
+        if (n < full.size()) {
+            full.resize(n);
+            return ExtendedForm(full);
+        }
+        full.resize(n);
+    }
 }

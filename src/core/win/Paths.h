@@ -9,3 +9,7 @@ std::wstring BackgroundFolder();   // <program folder>CSTRIKE\RESOURCE\backgroun
 
 // True for an existing file; a folder of that name does not count.
 bool IsExistingFile(const std::wstring& path);
+
+// The form of a path to hand to the file calls: made full, and extended once
+// it is too long for the ordinary form (see core/ExtendedPath.h).
+std::wstring FileSystemPath(const std::wstring& path);

@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+
+// Windows refuses most file calls on a path of MAX_PATH characters or more
+// unless the path is given in its extended form, which the system takes as
+// it stands. A game installed deep in a library folder can reach that length.
+
+// The extended form of a full path ("C:\..." or "\\server\share\...") once it
+// is long enough to need it; shorter paths, relative ones and paths already in
+// a device form come back unchanged. The path must be normalised already:
+// the extended form passes "." and ".." through untouched.
+std::wstring ExtendedForm(const std::wstring& fullPath);

@@ -1,0 +1,24 @@
+#include <gtest/gtest.h>
+
+#include "core/ExtendedPath.h"
+
+TEST(ExtendedPath, OnlyLongFullPathsTakeTheExtendedForm)
+{
+    const std::wstring deep(260, L'a');
+    struct Case {
+        std::wstring path;
+        std::wstring expected;
+    } cases[] = {
+        {L"C:\\Games\\CS\\Velmora.cfg", L"C:\\Games\\CS\\Velmora.cfg"},
+        {L"C:\\" + std::wstring(244, L'a'), L"C:\\" + std::wstring(244, L'a')},
+        {L"C:\\" + std::wstring(245, L'a'), L"\\\\?\\C:\\" + std::wstring(245, L'a')},
+        {L"d:\\" + deep, L"\\\\?\\d:\\" + deep},
+        {L"\\\\server\\share\\" + deep, L"\\\\?\\UNC\\server\\share\\" + deep},
+        {L"\\\\?\\C:\\" + deep, L"\\\\?\\C:\\" + deep},
+        {L"\\\\.\\C:\\" + deep, L"\\\\.\\C:\\" + deep},
+        {L"relative\\" + deep, L"relative\\" + deep},
+        {L"C:" + deep, L"C:" + deep},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ExtendedForm(c.path), c.expected) << c.path.size();
+}
