@@ -259,3 +259,39 @@ TEST(ConversionErrors, HostileMetafilesAreRefusedAndTheOldTilesStay)
         EXPECT_EQ(BackgroundFiles(game), oldNames) << Narrow(c.name);
     }
 }
+
+// The background folder on a disk that fills up part-way through: the
+// conversion stops with "Disk full", every tile is whole (the old one or the
+// new one), and no hand-over bitmap or half-written tile is left behind,
+// wherever in a tile's steps the space runs out.
+TEST(ConversionErrors, FullDiskLeavesWholeTilesAndNoLeftovers)
+{
+    GameFolder game;
+    WriteConfig(game, kIdentity);
+    Image first = Pattern(800, 600);
+    Image second = first;
+    for (std::uint32_t& pixel : second.pixels)
+        pixel ^= 0xFFFFFF;
+    WriteBytes(game.Root() + L"first.bmp", Bmp24(first));
+    WriteBytes(game.Root() + L"second.bmp", Bmp24(second));
+    SmallDisk disk(game.Background(), 8u << 20);
+    for (unsigned long long free : {30'000ull, 150'000ull, 230'000ull, 330'000ull}) {
+        SCOPED_TRACE(free);
+        disk.LeaveFree(8u << 20);
+        ASSERT_TRUE(RunSetBg(game, game.Root() + L"first.bmp"));
+        disk.LeaveFree(free);
+        ExpectError(game, game.Root() + L"second.bmp", L"Disk full.");
+        const std::vector<std::wstring> files = BackgroundFiles(game);
+        ASSERT_EQ(files.size(), 12u);
+        // The tiles are written in order: some new ones, then only old ones.
+        bool reachedOld = false;
+        for (int t = 0; t < 12; ++t) {
+            const std::vector<std::uint8_t> tile = ReadBytes(game.Tile(t));
+            const bool isNew = tile == ExpectedTile(second, t, kIdentity);
+            EXPECT_TRUE(isNew || tile == ExpectedTile(first, t, kIdentity)) << t;
+            EXPECT_FALSE(isNew && reachedOld) << t;
+            reachedOld = reachedOld || !isNew;
+        }
+        EXPECT_TRUE(reachedOld);
+    }
+}

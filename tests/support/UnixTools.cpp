@@ -133,3 +133,23 @@ ImmutableScope::~ImmutableScope()
     } catch (const std::exception&) {
     }
 }
+
+SmallDisk::SmallDisk(std::wstring folder, unsigned long long bytes) : folder_(std::move(folder))
+{
+    RunUnixShell("mount -t tmpfs -o size=" + std::to_string(bytes) + " tmpfs " + ShellQuote(UnixPath(folder_)));
+}
+
+SmallDisk::~SmallDisk()
+{
+    try {
+        RunUnixShell("umount " + ShellQuote(UnixPath(folder_)));
+    } catch (const std::exception&) {
+    }
+}
+
+void SmallDisk::LeaveFree(unsigned long long bytes)
+{
+    const std::string dir = ShellQuote(UnixPath(folder_));
+    RunUnixShell("mount -o remount,size=$(( $(df --output=used -B1 " + dir + " | tail -1) + " +
+                 std::to_string(bytes) + " )) " + dir);
+}

@@ -33,3 +33,18 @@ public:
 private:
     std::wstring path_;
 };
+
+// A small tmpfs mounted over a folder for the lifetime of the object: a disk
+// that fills up. The folder's own files are hidden while it is mounted.
+class SmallDisk {
+public:
+    SmallDisk(std::wstring folder, unsigned long long bytes);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    // Leaves only `bytes` free beyond what the files on it use now.
+    void LeaveFree(unsigned long long bytes);
+
+private:
+    std::wstring folder_;
+};
