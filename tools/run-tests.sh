@@ -13,7 +13,5 @@ python3 "$here/check-release.py" "$b" || status=1
 python3 "$here/check-executables.py" "$b" || status=1
 bash "$here/wine-up.sh" || exit 1
 trap 'bash "$here/wine-up.sh" stop' EXIT
-# A suite that fails is run once more before it counts: Wine on a virtual
-# display now and then loses a window activation under load.
-ctest --test-dir "$b/win64" --output-on-failure --repeat until-pass:2 || status=1
+ctest --test-dir "$b/win64" --output-on-failure || status=1
 exit $status

@@ -258,7 +258,7 @@ void Velmora::Start(const std::wstring& exe, const std::wstring& arguments, cons
     std::wstring folder = workDir.empty() ? exe.substr(0, exe.find_last_of(L'\\') + 1) : workDir;
     if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
                         &info))
-        throw std::runtime_error("cannot start " + Narrow(exe));
+        throw std::runtime_error("cannot start " + Narrow(exe) + ": error " + std::to_string(GetLastError()));
     CloseHandle(info.hThread);
     process_ = info.hProcess;
     pid_ = info.dwProcessId;
