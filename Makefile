@@ -55,7 +55,9 @@ demo: build dist
 bench: setup
 	@cmake -S . -B $(B)/bench $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
 	@cmake --build $(B)/bench --target velmora_bench
-	@$(B)/bench/tests/velmora_bench
+	@$(CONFIGURE_WIN64)
+	@cmake --build $(B)/win64 --target Velmora FakeHl ProcessBench DecodeOnly
+	@bash tools/bench.sh $(B)
 
 fuzz: setup
 	@bash tools/fuzz.sh $(B)

@@ -101,22 +101,43 @@ void Measure(F work, double& seconds, long& peakKiB)
     }
 }
 
+// Smooth gradients with a fine texture, so the file is photo-sized.
+std::vector<std::uint8_t> SamplePhoto(int w, int h)
+{
+    return MakeJpeg(w, h, false, 90, [&](int x, int y, std::uint8_t* rgb) {
+        rgb[0] = static_cast<std::uint8_t>(x * 255 / w);
+        rgb[1] = static_cast<std::uint8_t>(y * 255 / h);
+        rgb[2] = static_cast<std::uint8_t>((x * 7 + y * 13) ^ (x * y));
+    });
+}
+
+// `velmora_bench --write-samples DIR` writes the pictures the whole-process
+// measurement converts, and nothing else.
+int WriteSamples(const std::string& folder)
+{
+    for (auto [w, h] : {std::pair{800, 600}, std::pair{6000, 4000}}) {
+        const auto jpeg = SamplePhoto(w, h);
+        const std::string path = folder + "/photo-" + std::to_string(w) + "x" + std::to_string(h) + ".jpg";
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()),
+                                                    static_cast<std::streamsize>(jpeg.size()));
+    }
+    return 0;
+}
+
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--write-samples")
+        return WriteSamples(argv[2]);
+
     const struct {
         int w, h;
     } sizes[] = {{800, 600}, {4000, 3000}, {6000, 4000}};
     std::printf("%-10s %9s %10s %12s %7s %10s %10s\n", "picture", "jpeg KiB", "convert s", "decode-only s",
                 "ratio", "peak KiB", "decode KiB");
     for (auto s : sizes) {
-        // Smooth gradients with a fine texture, so the file is photo-sized.
-        const auto jpeg = MakeJpeg(s.w, s.h, false, 90, [&](int x, int y, std::uint8_t* rgb) {
-            rgb[0] = static_cast<std::uint8_t>(x * 255 / s.w);
-            rgb[1] = static_cast<std::uint8_t>(y * 255 / s.h);
-            rgb[2] = static_cast<std::uint8_t>((x * 7 + y * 13) ^ (x * y));
-        });
+        const auto jpeg = SamplePhoto(s.w, s.h);
         double convert = 0, decode = 0;
         long convertPeak = 0, decodePeak = 0;
         std::size_t bytes = 0;

@@ -1,0 +1,98 @@
+// The cost of a conversion as a player meets it: the whole Velmora.exe
+// process, /setbg on a picture, less the same start on a missing picture,
+// against libjpeg's decode-only time of the same file (DecodeOnly.exe, less
+// its own start). Each figure is the best of several runs.
+//
+// ProcessBench <folder with Velmora.exe, FakeHl.exe, DecodeOnly.exe> <picture>...
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int kRuns = 7;
+
+std::wstring Folder(std::wstring path) { return path.back() == L'\\' ? path : path + L"\\"; }
+
+void Copy(const std::wstring& from, const std::wstring& to)
+{
+    if (!CopyFileW(from.c_str(), to.c_str(), FALSE)) {
+        std::fwprintf(stderr, L"cannot copy %ls to %ls\n", from.c_str(), to.c_str());
+        std::exit(1);
+    }
+}
+
+// Seconds from the start of the process to its end.
+double Run(const std::wstring& exe, const std::wstring& arguments)
+{
+    std::wstring line = L"\"" + exe + L"\" " + arguments;
+    STARTUPINFOW startup{sizeof(startup)};
+    PROCESS_INFORMATION info{};
+    const std::wstring dir = exe.substr(0, exe.find_last_of(L'\\') + 1);
+    const auto start = std::chrono::steady_clock::now();
+    if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &startup, &info)) {
+        std::fwprintf(stderr, L"cannot start %ls\n", exe.c_str());
+        std::exit(1);
+    }
+    if (WaitForSingleObject(info.hProcess, 120000) != WAIT_OBJECT_0) {
+        std::fwprintf(stderr, L"%ls %ls did not end\n", exe.c_str(), arguments.c_str());
+        std::exit(1);
+    }
+    const auto end = std::chrono::steady_clock::now();
+    DWORD code = 0;
+    GetExitCodeProcess(info.hProcess, &code);
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    return std::chrono::duration<double>(end - start).count();
+}
+
+double Best(const std::wstring& exe, const std::wstring& arguments)
+{
+    double best = 1e9;
+    for (int i = 0; i < kRuns; ++i)
+        best = std::min(best, Run(exe, arguments));
+    return best;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc < 3) {
+        std::fwprintf(stderr, L"usage: ProcessBench <build folder> <picture>...\n");
+        return 2;
+    }
+    const std::wstring build = Folder(argv[1]);
+    // A game folder of its own beside the programs.
+    const std::wstring game = build + L"process-bench\\";
+    CreateDirectoryW(game.c_str(), nullptr);
+    for (const wchar_t* part : {L"CSTRIKE", L"CSTRIKE\\RESOURCE", L"CSTRIKE\\RESOURCE\\background"})
+        CreateDirectoryW((game + part).c_str(), nullptr);
+    Copy(build + L"Velmora.exe", game + L"Velmora.exe");
+    Copy(build + L"FakeHl.exe", game + L"hl.exe");
+    const std::wstring velmora = game + L"Velmora.exe";
+    const std::wstring decoder = build + L"DecodeOnly.exe";
+    const std::wstring missing = game + L"missing.jpg";
+
+    // One run of each first, so that neither side pays for a cold cache.
+    Run(velmora, L"/setbg \"" + missing + L"\"");
+    Run(decoder, L"\"" + missing + L"\"");
+    const double velmoraStart = Best(velmora, L"/setbg \"" + missing + L"\"");
+    const double decoderStart = Best(decoder, L"\"" + missing + L"\"");
+    std::wprintf(L"whole process under Wine, best of %d runs, start-up subtracted "
+                 L"(Velmora.exe %.0f ms, DecodeOnly.exe %.0f ms)\n",
+                 kRuns, velmoraStart * 1000, decoderStart * 1000);
+    std::wprintf(L"%-28ls %12ls %14ls %7ls\n", L"picture", L"convert ms", L"decode-only ms", L"ratio");
+    for (int i = 2; i < argc; ++i) {
+        const std::wstring picture = argv[i];
+        Run(velmora, L"/setbg \"" + picture + L"\"");
+        const double convert = Best(velmora, L"/setbg \"" + picture + L"\"") - velmoraStart;
+        const double decode = Best(decoder, L"\"" + picture + L"\"") - decoderStart;
+        const std::wstring name = picture.substr(picture.find_last_of(L'\\') + 1);
+        std::wprintf(L"%-28ls %12.0f %14.0f %7.2f\n", name.c_str(), convert * 1000, decode * 1000, convert / decode);
+    }
+    return 0;
+}
