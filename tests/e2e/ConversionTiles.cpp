@@ -8,6 +8,7 @@
 
 #include "Driver.h"
 #include "Pictures.h"
+#include "conversion/TgaEncoder.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST(ConversionTiles, BitmapThroughEveryPaletteWithAndWithoutFlip)
     const std::wstring path = game.Root() + L"photo.bmp";
     WriteBytes(path, Bmp24(picture));
     const Image canvas = Stretched(picture);
-    for (int colors = 1; colors <= 5; ++colors)
+    for (int colors = 1; colors <= kPaletteCount; ++colors)
         for (bool flip : {false, true}) {
             const TileSettings s{colors, 20 * colors + 7, (colors + flip) % 5 + 1, flip};
             WriteConfig(game, s);
@@ -64,7 +65,7 @@ TEST(ConversionTiles, SettingsOutsideTheDialogRanges)
     // Colors 9 encodes with the colour palette; contrast 0 acts as 1 and 9 as 5.
     WriteConfig(game, {9, 10, 0, false});
     ASSERT_TRUE(RunSetBg(game, path));
-    ExpectTiles(game, picture, {5, 10, 1, false}, "colors 9 contrast 0");
+    ExpectTiles(game, picture, {kColour, 10, 1, false}, "colors 9 contrast 0");
     WriteConfig(game, {2, 10, 9, false});
     ASSERT_TRUE(RunSetBg(game, path));
     ExpectTiles(game, picture, {2, 10, 5, false}, "contrast 9");

@@ -7,6 +7,7 @@
 #include "Driver.h"
 #include "Form2Driver.h"
 #include "UnixTools.h"
+#include "conversion/TgaEncoder.h"
 #include "ui/Form2.h"
 #include "ui/InputBox.h"
 
@@ -65,7 +66,7 @@ struct Session : SettingsSession {
 
     int CheckedRadio() const
     {
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < kPaletteCount; ++i)
             if (IsChecked(Item(kRadioButton1 + i)))
                 return i + 1;
         return 0;
