@@ -86,6 +86,34 @@ const wchar_t kAboutText[] =
 
 }  // namespace
 
+// An action returns false when it has failed and reported it; an action that
+// throws has failed too. Either way the window stays open.
+struct TForm1::Switch {
+    const wchar_t* text;
+    bool (*action)(TForm1& form, const std::vector<std::wstring>& arguments);
+};
+
+namespace {
+
+// A switch action that takes no argument and throws when it fails.
+template <void (*Action)()>
+bool RunAction(TForm1&, const std::vector<std::wstring>&)
+{
+    Action();
+    return true;
+}
+
+}  // namespace
+
+// Tested in this order against argument 1.
+const TForm1::Switch TForm1::kSwitches[] = {
+    {L"/setbg",
+     [](TForm1& form, const std::vector<std::wstring>& arguments) { return form.Convert(Argument(arguments, 2)); }},
+    {L"/associate", RunAction<RegisterContextVerb>},
+    {L"/resetassociated", RunAction<RemoveContextVerb>},
+    {L"/placeshortcut", RunAction<PlaceDesktopShortcut>},
+};
+
 void TForm1::Create()
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -232,16 +260,9 @@ void TForm1::FormActivate()
     std::wstring first = Argument(arguments, 1);
     if (!first.empty())
         CharLowerBuffW(first.data(), static_cast<DWORD>(first.size()));
-    switch (MatchSwitch(first)) {
-    case Switch::SetBg:
-        if (!Convert(Argument(arguments, 2)))
-            return;
-        break;
-    case Switch::Associate: RegisterContextVerb(); break;
-    case Switch::ResetAssociated: RemoveContextVerb(); break;
-    case Switch::PlaceShortcut: PlaceDesktopShortcut(); break;
-    case Switch::None: return;
-    }
+    const Switch* chosen = MatchSwitch(kSwitches, first);
+    if (!chosen || !chosen->action(*this, arguments))
+        return;
     Close();
 }
 
