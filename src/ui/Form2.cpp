@@ -7,8 +7,10 @@
 #include <cwchar>
 #include <exception>
 
+#include "conversion/TgaEncoder.h"
 #include "core/Settings.h"
 #include "settings/IniValues.h"
+#include "settings/SettingsTable.h"
 #include "settings/win/ConfigFile.h"
 #include "settings/win/Presets.h"
 #include "shell/win/ContextVerb.h"
@@ -165,6 +167,13 @@ bool IsPushButton(HWND window)
     return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
 }
 
+std::wstring RadioButtonName(const wchar_t* pattern, int number)
+{
+    wchar_t name[32];
+    std::swprintf(name, 32, pattern, number);
+    return name;
+}
+
 }  // namespace
 
 void TForm2::Create()
@@ -236,7 +245,7 @@ void TForm2::CreateControls()
     GetWindowRect(combo, &rect);
     SetWindowPos(combo, nullptr, 0, 0, rect.right - rect.left, Scale(200),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    CheckRadioButton(5);
+    CheckRadioButton(L"radiobutton%d", kColour);
     for (const auto& [name, window] : controls_.All())
         if (name.compare(0, 5, L"Label") == 0)
             SizeLabelToText(window);
@@ -433,17 +442,14 @@ void TForm2::RunCheckBoxHandler(int id)
     }
 }
 
-void TForm2::CheckRadioButton(int number)
+// The dialog's one radio group is the palette's, a button for each.
+void TForm2::CheckRadioButton(const wchar_t* pattern, int number)
 {
-    wchar_t name[32];
-    std::swprintf(name, 32, L"radiobutton%d", number);
-    HWND chosen = Control(name);
+    HWND chosen = Control(RadioButtonName(pattern, number).c_str());
     if (!chosen)
         return;
-    for (int i = 1; i <= 5; ++i) {
-        wchar_t other[32];
-        std::swprintf(other, 32, L"RadioButton%d", i);
-        HWND button = Control(other);
+    for (int i = 1; i <= kPaletteCount; ++i) {
+        HWND button = Control(RadioButtonName(pattern, i).c_str());
         if (button != chosen)
             SendMessageW(button, BM_SETCHECK, BST_UNCHECKED, 0);
     }
@@ -519,20 +525,48 @@ void TForm2::ShowSelectedPage()
         ShowWindow(Control(kTabs[i].page), i == selected ? SW_SHOWNA : SW_HIDE);
 }
 
+void TForm2::ShowSetting(const SettingRow& row)
+{
+    const wchar_t* name = row.control.name;
+    switch (row.control.kind) {
+    case DialogControl::None: break;
+    case DialogControl::CheckBox: SetChecked(name, NumberOf(row, Settings) != 0); break;
+    case DialogControl::RadioButtons: {
+        // A number without a button leaves the buttons as they are.
+        const std::int32_t number = NumberOf(row, Settings);
+        if (number >= 1 && number <= kPaletteCount)
+            CheckRadioButton(name, number);
+        break;
+    }
+    case DialogControl::TrackBar: SetTrackBarPosition(name, NumberOf(row, Settings)); break;
+    case DialogControl::SpinEdit: SetSpinEditValue(name, NumberOf(row, Settings)); break;
+    case DialogControl::Edit: SetText(name, TextOf(row, Settings)); break;
+    }
+}
+
+void TForm2::ReadSetting(const SettingRow& row)
+{
+    const wchar_t* name = row.control.name;
+    switch (row.control.kind) {
+    case DialogControl::None: break;
+    case DialogControl::CheckBox: StoreNumber(row, Settings, Checked(name)); break;
+    case DialogControl::RadioButtons:
+        // With none checked the field keeps its value.
+        for (int number = 1; number <= kPaletteCount; ++number)
+            if (Checked(RadioButtonName(name, number).c_str()))
+                StoreNumber(row, Settings, number);
+        break;
+    case DialogControl::TrackBar: StoreNumber(row, Settings, TrackBarPosition(name)); break;
+    case DialogControl::SpinEdit: StoreNumber(row, Settings, SpinEditValue(name)); break;
+    case DialogControl::Edit: StoreText(row, Settings, Text(name)); break;
+    }
+}
+
 void TForm2::FormActivate()
 {
     SelectPage(IniFile().ReadInteger(L"Config", L"Page", 0));
-    SetChecked(L"CheckBox3", Settings.Flip);
-    if (Settings.Colors >= 1 && Settings.Colors <= 5)
-        CheckRadioButton(Settings.Colors);
-    SetTrackBarPosition(L"TrackBar2", Settings.Brightness);
-    SetTrackBarPosition(L"TrackBar1", Settings.Contrast);
-    SetChecked(L"CheckBox4", Settings.Text);
-    SetText(L"Edit2", Settings.Text_value);
-    SetSpinEditValue(L"SpinEdit1", Settings.TextPosX);
-    SetSpinEditValue(L"SpinEdit2", Settings.TextPosY);
-    SetText(L"Edit1", Settings.RunParam);
-    SetChecked(L"CheckBox6", Settings.RunParamEn);
+    for (const SettingRow& row : kSettingRows)
+        ShowSetting(row);
     LoadPresets();
     // A shortcut that cannot be written is reported after the verb box has
     // followed the registry, not in place of it.
@@ -551,21 +585,8 @@ void TForm2::FormClose() { ReadDialogSettings(); }
 
 void TForm2::ReadDialogSettings()
 {
-    Settings.Flip = Checked(L"CheckBox3");
-    for (int i = 1; i <= 5; ++i) {
-        wchar_t name[32];
-        std::swprintf(name, 32, L"radiobutton%d", i);
-        if (Checked(name))
-            Settings.Colors = static_cast<std::uint8_t>(i);
-    }
-    Settings.Text = Checked(L"CheckBox4");
-    Settings.Text_value = Text(L"Edit2");
-    Settings.TextPosX = SpinEditValue(L"SpinEdit1");
-    Settings.TextPosY = SpinEditValue(L"SpinEdit2");
-    Settings.RunParam = Text(L"Edit1");
-    Settings.Brightness = static_cast<std::uint8_t>(TrackBarPosition(L"TrackBar2"));
-    Settings.Contrast = static_cast<std::uint8_t>(TrackBarPosition(L"TrackBar1"));
-    Settings.RunParamEn = Checked(L"CheckBox6");
+    for (const SettingRow& row : kSettingRows)
+        ReadSetting(row);
     const int page = static_cast<int>(SendMessageW(Control(L"PageControl1"), TCM_GETCURSEL, 0, 0));
     IniFile().WriteInteger(L"Config", L"Page", page < 0 ? -1 : page);
 }
@@ -601,10 +622,9 @@ void TForm2::ApplyPreset(const std::wstring& name)
     Settings.Colors = values.colors;
     Settings.Brightness = values.brightness;
     Settings.Contrast = values.contrast;
-    if (Settings.Colors >= 1 && Settings.Colors <= 5)
-        CheckRadioButton(Settings.Colors);
-    SetTrackBarPosition(L"TrackBar2", Settings.Brightness);
-    SetTrackBarPosition(L"TrackBar1", Settings.Contrast);
+    for (const SettingRow& row : kSettingRows)
+        if (Holds(row, &stdconfig::Colors) || Holds(row, &stdconfig::Brightness) || Holds(row, &stdconfig::Contrast))
+            ShowSetting(row);
 }
 
 void TForm2::Button1Click() { Close(); }

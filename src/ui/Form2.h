@@ -6,6 +6,8 @@
 
 #include "ui/FormDef.h"
 
+struct SettingRow;
+
 // Control identifiers of the settings dialog; stable, so that whoever drives
 // the dialog from outside finds its controls by them.
 namespace form2 {
@@ -76,6 +78,10 @@ private:
     void OnCommand(int id, int code);
     void Close();
 
+    // A field of Settings shown in its control, and read back from it.
+    void ShowSetting(const SettingRow& row);
+    void ReadSetting(const SettingRow& row);
+
     HWND Control(const wchar_t* name) const;
     HWND ControlById(int id) const;
     bool SelectedPreset(std::wstring& name) const;
@@ -83,7 +89,9 @@ private:
     // Code setting a check box runs its click handler only when the state changes.
     void SetChecked(const wchar_t* name, bool checked);
     void RunCheckBoxHandler(int id);
-    void CheckRadioButton(int number);
+    // Checks the button of a radio group named by `pattern` with `number` in
+    // place of %d and unchecks the others of the group.
+    void CheckRadioButton(const wchar_t* pattern, int number);
     int TrackBarPosition(const wchar_t* name) const;
     void SetTrackBarPosition(const wchar_t* name, int position);
     std::int32_t SpinEditValue(const wchar_t* name) const;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "settings/SettingsTable.h"
+
 namespace {
 
 void DeleteTree(const std::wstring& folder)
@@ -46,22 +48,20 @@ struct FindState {
 
 }  // namespace
 
-extern const char kDefaults[] =
-    "[Config]\r\n"
-    "Flip=0\r\n"
-    "Colors=4\r\n"
-    "Text=0\r\n"
-    "Text_value=\r\n"
-    "font.color=16777215\r\n"
-    "font.name=Arial\r\n"
-    "font.size=12\r\n"
-    "font.style=0\r\n"
-    "textpos.x=15\r\n"
-    "textpos.y=15\r\n"
-    "RunParam=- console -game cstrike -w 800 -gl -noforcemaccel -noforcemparms -noforcemsbd\r\n"
-    "Brightness=50\r\n"
-    "Contrast=3\r\n"
-    "RunParamEn=1\r\n";
+// Every key with its default, in the order the program writes them.
+extern const std::string kDefaults = [] {
+    const stdconfig defaults = DefaultSettings();
+    std::string text = "[Config]\r\n";
+    for (const SettingRow& row : kSettingRows) {
+        const std::wstring line = std::wstring(row.key) + L"=" + FileValue(row, defaults) + L"\r\n";
+        const int n = WideCharToMultiByte(CP_ACP, 0, line.data(), static_cast<int>(line.size()), nullptr, 0,
+                                          nullptr, nullptr);
+        std::string ansi(static_cast<std::size_t>(n), '\0');
+        WideCharToMultiByte(CP_ACP, 0, line.data(), static_cast<int>(line.size()), ansi.data(), n, nullptr, nullptr);
+        text += ansi;
+    }
+    return text;
+}();
 
 std::wstring Widen(const std::string& utf8)
 {

@@ -23,7 +23,7 @@ std::wstring Widen(const std::string& utf8);
 std::string Narrow(const std::wstring& text);   // UTF-8, for messages
 
 // The configuration file a first run leaves behind, byte for byte.
-extern const char kDefaults[];
+extern const std::string kDefaults;
 
 // A game folder of its own for every test: hl.exe, the background folder and
 // a copy of Velmora.exe, under build/win64/work/<suite>.<test>/.
