@@ -157,15 +157,24 @@ LRESULT CALLBACK SpinEditKeys(HWND edit, UINT message, WPARAM wParam, LPARAM lPa
     return DefSubclassProc(edit, message, wParam, lParam);
 }
 
-bool IsPushButton(HWND window)
+LONG ButtonType(HWND window)
 {
     wchar_t className[16] = {};
     GetClassNameW(window, className, 16);
     if (CompareStringOrdinal(className, -1, WC_BUTTONW, -1, TRUE) != CSTR_EQUAL)
-        return false;
-    const LONG type = GetWindowLongW(window, GWL_STYLE) & BS_TYPEMASK;
+        return -1;
+    return GetWindowLongW(window, GWL_STYLE) & BS_TYPEMASK;
+}
+
+bool IsPushButton(HWND window)
+{
+    const LONG type = ButtonType(window);
     return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
 }
+
+// The check boxes are plain BS_CHECKBOX buttons that the form toggles itself,
+// so that code setting one runs the same handler as a click, on a change only.
+bool IsCheckBox(HWND window) { return window && ButtonType(window) == BS_CHECKBOX; }
 
 std::wstring RadioButtonName(const wchar_t* pattern, int number)
 {
@@ -175,6 +184,26 @@ std::wstring RadioButtonName(const wchar_t* pattern, int number)
 }
 
 }  // namespace
+
+struct TForm2::Command {
+    int id;
+    int code;
+    void (TForm2::*handler)();
+};
+
+// Escape (IDCANCEL) has no handler: the dialog has no cancel button.
+const TForm2::Command TForm2::kCommands[] = {
+    {IDOK, BN_CLICKED, &TForm2::PressFocusedButton},  // Enter, from the keyboard routing
+    {kButton1, BN_CLICKED, &TForm2::Button1Click},
+    {kButton2, BN_CLICKED, &TForm2::Button2Click},
+    {kButton3, BN_CLICKED, &TForm2::Button3Click},
+    {kButton4, BN_CLICKED, &TForm2::Button4Click},
+    {kCheckBox1, BN_CLICKED, &TForm2::CheckBox1Click},
+    {kCheckBox2, BN_CLICKED, &TForm2::CheckBox2Click},
+    {kCheckBox4, BN_CLICKED, &TForm2::CheckBox4Click},
+    {kCheckBox6, BN_CLICKED, &TForm2::CheckBox6Click},
+    {kComboBox1, CBN_SELCHANGE, &TForm2::ComboBox1Change},
+};
 
 void TForm2::Create()
 {
@@ -343,55 +372,29 @@ LRESULT TForm2::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 
 void TForm2::OnCommand(int id, int code)
 {
-    switch (id) {
-    case IDOK:
-        // Enter, sent by the keyboard routing: it presses only a focused button.
-        if (HWND focus = GetFocus(); focus && IsChild(handle_, focus) && IsPushButton(focus))
-            SendMessageW(focus, BM_CLICK, 0, 0);
-        return;
-    case IDCANCEL:
-        // Escape: the dialog has no cancel button and stays open.
-        return;
-    case kButton1:
-        if (code == BN_CLICKED)
-            Button1Click();
-        return;
-    case kButton2:
-        if (code == BN_CLICKED)
-            Button2Click();
-        return;
-    case kButton3:
-        if (code == BN_CLICKED)
-            Button3Click();
-        return;
-    case kButton4:
-        if (code == BN_CLICKED)
-            Button4Click();
-        return;
-    case kCheckBox1:
-    case kCheckBox2:
-    case kCheckBox3:
-    case kCheckBox4:
-    case kCheckBox6:
-        if (code == BN_CLICKED) {
-            HWND box = ControlById(id);
-            const bool checked = SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
-            SendMessageW(box, BM_SETCHECK, checked ? BST_UNCHECKED : BST_CHECKED, 0);
-            RunCheckBoxHandler(id);
-        }
-        return;
-    case kComboBox1:
-        if (code == CBN_SELCHANGE)
-            ComboBox1Change();
-        return;
-    case kSpinEdit1:
-    case kSpinEdit2:
-        if (code == EN_KILLFOCUS)
-            ClampSpinEdit(id);
-        return;
-    default:
-        return;
+    // What a control does by itself before its handler runs: a click toggles
+    // a check box, and leaving a spin edit brings its value into range.
+    if (HWND box = ControlById(id); code == BN_CLICKED && IsCheckBox(box)) {
+        const bool checked = SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
+        SendMessageW(box, BM_SETCHECK, checked ? BST_UNCHECKED : BST_CHECKED, 0);
     }
+    if (code == EN_KILLFOCUS)
+        ClampSpinEdit(id);
+    RunHandler(id, code);
+}
+
+void TForm2::RunHandler(int id, int code)
+{
+    for (const Command& command : kCommands)
+        if (command.id == id && command.code == code)
+            (this->*command.handler)();
+}
+
+// Enter presses only a button that has the focus.
+void TForm2::PressFocusedButton()
+{
+    if (HWND focus = GetFocus(); focus && IsChild(handle_, focus) && IsPushButton(focus))
+        SendMessageW(focus, BM_CLICK, 0, 0);
 }
 
 HWND TForm2::Control(const wchar_t* name) const { return controls_.Find(name); }
@@ -428,18 +431,7 @@ void TForm2::SetChecked(const wchar_t* name, bool checked)
         return;
     HWND box = Control(name);
     SendMessageW(box, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
-    RunCheckBoxHandler(GetDlgCtrlID(box));
-}
-
-void TForm2::RunCheckBoxHandler(int id)
-{
-    switch (id) {
-    case kCheckBox1: CheckBox1Click(); break;
-    case kCheckBox2: CheckBox2Click(); break;
-    case kCheckBox4: CheckBox4Click(); break;
-    case kCheckBox6: CheckBox6Click(); break;
-    default: break;
-    }
+    RunHandler(GetDlgCtrlID(box), BN_CLICKED);
 }
 
 // The dialog's one radio group is the palette's, a button for each.

@@ -76,6 +76,9 @@ private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void CreateControls();
     void OnCommand(int id, int code);
+    // Runs the handler of a control's notification, when it has one.
+    void RunHandler(int id, int code);
+    void PressFocusedButton();
     void Close();
 
     // A field of Settings shown in its control, and read back from it.
@@ -88,7 +91,6 @@ private:
     bool Checked(const wchar_t* name) const;
     // Code setting a check box runs its click handler only when the state changes.
     void SetChecked(const wchar_t* name, bool checked);
-    void RunCheckBoxHandler(int id);
     // Checks the button of a radio group named by `pattern` with `number` in
     // place of %d and unchecks the others of the group.
     void CheckRadioButton(const wchar_t* pattern, int number);
@@ -101,6 +103,10 @@ private:
     void SetText(const wchar_t* name, const std::wstring& text);
     void SelectPage(std::int32_t index);
     void ShowSelectedPage();
+
+    // The controls' notifications and their handlers.
+    struct Command;
+    static const Command kCommands[];
 
     HWND handle_ = nullptr;
     HWND lastFocus_ = nullptr;
