@@ -5,11 +5,13 @@
 #include <queue>
 #include <vector>
 
+#include "core/LittleEndian.h"
+
 // Pieces shared by the enhanced and the Windows metafile checks.
 namespace metafile {
 
-inline std::uint32_t U16(const std::uint8_t* p) { return p[0] | p[1] << 8u; }
-inline std::uint32_t U32(const std::uint8_t* p) { return U16(p) | U16(p + 2) << 16; }
+using le::U16;
+using le::U32;
 
 // True when `count` items of `unit` bytes from `offset` end at or before
 // `limit`; 64-bit, so no 32-bit field can wrap it.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/AppError.h"
+#include "core/LittleEndian.h"
 
 namespace {
 
@@ -16,12 +17,8 @@ constexpr std::uint32_t kHighBit = 0x80000000u;
 constexpr std::size_t kSectionHeaderSize = 40;
 constexpr std::uint16_t kMaxSections = 96;   // the most the system's loader accepts
 
-std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-std::uint32_t U32(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
+using le::U16;
+using le::U32;
 
 // Ends the decoder on every way out of InflateStockTile.
 struct InflateScope {

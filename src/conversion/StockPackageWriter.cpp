@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include "core/LittleEndian.h"
 
 namespace {
 
@@ -18,17 +19,8 @@ std::uint32_t AlignUp(std::uint32_t value, std::uint32_t alignment)
     return (value + alignment - 1) / alignment * alignment;
 }
 
-void Put16(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value)
-{
-    out[at] = static_cast<std::uint8_t>(value);
-    out[at + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void Put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value)
-{
-    Put16(out, at, value & 0xFFFF);
-    Put16(out, at + 2, value >> 16);
-}
+using le::Put16;
+using le::Put32;
 
 // A resource directory table with `count` integer-id entries and no names.
 void PutDirectory(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t count)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include "core/LittleEndian.h"
 
 const std::uint8_t TgaHeader[18] = {0, 0, 2, 0, 0, 0, 0, 0x18, 0, 0, 0, 0, 0, 0, 0, 0, 0x18, 0x20};
 
@@ -53,10 +54,8 @@ std::vector<std::uint8_t> EncodeTgaTile(const std::uint32_t* pixels, int width, 
 
     std::vector<std::uint8_t> out(18 + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
     std::copy(TgaHeader, TgaHeader + 18, out.begin());
-    out[12] = width & 0xFF;
-    out[13] = (width >> 8) & 0xFF;
-    out[14] = height & 0xFF;
-    out[15] = (height >> 8) & 0xFF;
+    le::Put16(out, 12, static_cast<std::uint32_t>(width));
+    le::Put16(out, 14, static_cast<std::uint32_t>(height));
     std::uint8_t* dst = out.data() + 18;
     for (int i = 0; i < height; ++i) {
         const int y = flip ? i : height - 1 - i;

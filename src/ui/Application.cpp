@@ -1,4 +1,5 @@
 #include "ui/Application.h"
+#include "core/win/Handles.h"
 
 #include <vector>
 
@@ -121,9 +122,8 @@ void RunModal(HWND window, HWND owner, const bool& done)
 int ScreenDpi()
 {
     static int dpi = [] {
-        HDC dc = GetDC(nullptr);
-        int value = GetDeviceCaps(dc, LOGPIXELSY);
-        ReleaseDC(nullptr, dc);
+        WindowDc screen(nullptr);
+        const int value = screen ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 0;
         return value > 0 ? value : 96;
     }();
     return dpi;

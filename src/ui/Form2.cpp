@@ -208,7 +208,7 @@ const TForm2::Command TForm2::kCommands[] = {
 void TForm2::Create()
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    RegisterFormClass(kClassName, WndProc);
+    RegisterFormClass(kClassName, FormWindowProc<TForm2>);
     RegisterFormClass(kPageClassName, PageProc);
 
     Form2 = this;
@@ -301,19 +301,6 @@ void TForm2::Close()
     // leave the user no way out.
     Guarded([this] { FormClose(); });
     done_ = true;
-}
-
-LRESULT CALLBACK TForm2::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<TForm2*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->handle_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<TForm2*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self)
-        return DefWindowProcW(window, message, wParam, lParam);
-    return self->Handle(message, wParam, lParam);
 }
 
 // A tab page only holds controls: their notifications go to the form.

@@ -1,6 +1,7 @@
 #include "ui/FormDef.h"
 
 #include "ui/Application.h"
+#include "core/win/Handles.h"
 
 void FormControls::Create(HWND form, const ControlDef* defs, std::size_t count, HFONT font)
 {
@@ -54,12 +55,12 @@ void SizeLabelToText(HWND label)
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
     GetWindowTextW(label, text.data(), length + 1);
     text.resize(static_cast<std::size_t>(length));
-    HDC dc = GetDC(label);
-    HGDIOBJ old = SelectObject(dc, FormFont());
     RECT rect{0, 0, 0, 0};
-    DrawTextW(dc, text.c_str(), -1, &rect, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(dc, old);
-    ReleaseDC(label, dc);
+    {
+        WindowDc dc(label);
+        SelectObjectScope font(dc.get(), FormFont());
+        DrawTextW(dc.get(), text.c_str(), -1, &rect, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    }
     // A little slack: the static control may draw a trailing dot a pixel wider.
     SetWindowPos(label, nullptr, 0, 0, rect.right + Scale(4), rect.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

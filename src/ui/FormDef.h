@@ -29,6 +29,23 @@ private:
     std::vector<std::pair<std::wstring, HWND>> controls_;
 };
 
+// The window procedure of a form class: the form object arrives as the
+// creation parameter, learns its handle and gets every message from then on
+// through its Handle(message, wParam, lParam).
+template <typename Form>
+LRESULT CALLBACK FormWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* form = static_cast<Form*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        form->handle_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!form)
+        return DefWindowProcW(window, message, wParam, lParam);
+    return form->Handle(message, wParam, lParam);
+}
+
 // Registers a form's window class: button-face background, arrow cursor and,
 // when given, the application icon.
 void RegisterFormClass(const wchar_t* className, WNDPROC proc, HICON icon = nullptr, HICON smallIcon = nullptr);

@@ -50,10 +50,9 @@ void UpdatePreview(HWND hook, Preview& preview)
         try {
             std::vector<std::uint32_t> pixels = LoadPictureCanvas(path);
             BITMAPINFO info = TopDownBitmapInfo(kCanvasWidth, kCanvasHeight);
-            HDC screen = GetDC(hook);
-            preview.bitmap.reset(CreateDIBitmap(screen, &info.bmiHeader, CBM_INIT, pixels.data(), &info,
+            WindowDc screen(hook);
+            preview.bitmap.reset(CreateDIBitmap(screen.get(), &info.bmiHeader, CBM_INIT, pixels.data(), &info,
                                                 DIB_RGB_COLORS));
-            ReleaseDC(hook, screen);
         } catch (...) {
             // A picture the loaders cannot read simply has no preview.
         }

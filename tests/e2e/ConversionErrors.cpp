@@ -205,7 +205,7 @@ samples::Bytes WmfCarrying(const samples::Bytes& emf)
     std::uint16_t sum = 0;
     for (std::size_t i = 0; i + 1 < wmf.size(); i += 2)
         sum = static_cast<std::uint16_t>(sum + (wmf[i] | wmf[i + 1] << 8));
-    Set16(wmf, 18 + 6 + 4 + 12, static_cast<std::uint16_t>(0x10000 - sum));
+    Put16(wmf, 18 + 6 + 4 + 12, static_cast<std::uint16_t>(0x10000 - sum));
     return wmf;
 }
 
@@ -224,14 +224,14 @@ TEST(ConversionErrors, HostileMetafilesAreRefusedAndTheOldTilesStay)
     const Bytes rect = Emr(43, {0, 0, 100, 50});
     auto emfWithRectSize = [&](std::uint32_t size) {
         Bytes b = Emf({rect});
-        Set32(b, 88 + 4, size);
+        Put32(b, 88 + 4, size);
         return b;
     };
     Bytes farBits = StretchDiBits(DibHeader(2, 2, 24), 16);
-    Set32(farBits, 56, 0x7FFFFFF0);
+    Put32(farBits, 56, 0x7FFFFFF0);
     const Bytes brush = Mr(0x02FC, {0, 0xFF, 0, 0});
     Bytes wmfSize0 = Wmf({brush});
-    Set32(wmfSize0, 18, 0);
+    Put32(wmfSize0, 18, 0);
 
     const struct {
         const wchar_t* name;

@@ -5,31 +5,17 @@
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
+#include "core/LittleEndian.h"
 
 namespace samples {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline void Put16(Bytes& b, std::uint32_t v)
-{
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-inline void Put32(Bytes& b, std::uint32_t v)
-{
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
-inline void Set16(Bytes& b, std::size_t at, std::uint32_t v)
-{
-    b[at] = static_cast<std::uint8_t>(v);
-    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-inline void Set32(Bytes& b, std::size_t at, std::uint32_t v)
-{
-    Set16(b, at, v & 0xFFFF);
-    Set16(b, at + 2, v >> 16);
-}
+// Appending and setting little-endian fields.
+inline void Put16(Bytes& b, std::uint32_t v) { le::Append16(b, v); }
+inline void Put32(Bytes& b, std::uint32_t v) { le::Append32(b, v); }
+using le::Put16;
+using le::Put32;
 inline Bytes operator+(Bytes a, const Bytes& b)
 {
     a.insert(a.end(), b.begin(), b.end());
@@ -67,8 +53,8 @@ inline Bytes Emf(const std::vector<Bytes>& records, std::uint32_t handles = 4, b
         b = b + Emr(14, {0, 16, 20});
         ++count;
     }
-    Set32(b, 48, static_cast<std::uint32_t>(b.size()));
-    Set32(b, 52, count);
+    Put32(b, 48, static_cast<std::uint32_t>(b.size()));
+    Put32(b, 52, count);
     return b;
 }
 
@@ -129,8 +115,8 @@ inline Bytes Wmf(const std::vector<Bytes>& records, std::uint32_t objects = 3, b
     }
     if (withEof)
         b = b + Mr(0, {});
-    Set32(b, 6, static_cast<std::uint32_t>(b.size() / 2));
-    Set32(b, 12, largest);
+    Put32(b, 6, static_cast<std::uint32_t>(b.size() / 2));
+    Put32(b, 12, largest);
     return b;
 }
 

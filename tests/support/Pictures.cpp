@@ -5,19 +5,12 @@
 #include <algorithm>
 
 #include "../unit/JpegSamples.h"
+#include "core/LittleEndian.h"
 
 namespace {
 
-void Put16(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v)
-{
-    b[at] = v & 0xFF;
-    b[at + 1] = (v >> 8) & 0xFF;
-}
-void Put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v)
-{
-    Put16(b, at, v & 0xFFFF);
-    Put16(b, at + 2, v >> 16);
-}
+using le::Put16;
+using le::Put32;
 
 int R(std::uint32_t p) { return (p >> 16) & 0xFF; }
 int G(std::uint32_t p) { return (p >> 8) & 0xFF; }

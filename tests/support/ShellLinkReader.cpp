@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <utility>
+#include "core/LittleEndian.h"
 
 namespace {
 
@@ -11,8 +12,8 @@ class Cursor {
 public:
     explicit Cursor(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
     bool Has(std::size_t n, std::size_t at) const { return at <= bytes_.size() && n <= bytes_.size() - at; }
-    std::uint32_t U16(std::size_t at) const { return Has(2, at) ? bytes_[at] | bytes_[at + 1] << 8 : 0; }
-    std::uint32_t U32(std::size_t at) const { return Has(4, at) ? U16(at) | U16(at + 2) << 16 : 0; }
+    std::uint32_t U16(std::size_t at) const { return Has(2, at) ? le::U16(bytes_.data() + at) : 0; }
+    std::uint32_t U32(std::size_t at) const { return Has(4, at) ? le::U32(bytes_.data() + at) : 0; }
 
     // A zero-terminated ANSI string at `at`, in the system code page.
     std::wstring AnsiZ(std::size_t at) const

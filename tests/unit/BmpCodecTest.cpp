@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "conversion/BmpCodec.h"
+#include "core/LittleEndian.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void Put16(Bytes& b, std::size_t at, std::uint32_t v) { b[at] = v & 0xFF; b[at + 1] = (v >> 8) & 0xFF; }
-void Put32(Bytes& b, std::size_t at, std::uint32_t v) { Put16(b, at, v & 0xFFFF); Put16(b, at + 2, v >> 16); }
+using le::Put16;
+using le::Put32;
 
 // A bitmap with a 40-byte header, `extra` (masks, palette) and the given pixel bytes.
 Bytes MakeBmp(int w, int h, int bpp, std::uint32_t compression, const Bytes& extra, const Bytes& pixels,

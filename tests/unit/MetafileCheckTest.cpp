@@ -82,7 +82,7 @@ TEST(MetafileCheck, DamagedEnhancedMetafilesAreRefused)
     const Bytes base = Emf({rect});
     auto patched = [&](std::size_t at, std::uint32_t v) {
         Bytes b = base;
-        Set32(b, at, v);
+        Put32(b, at, v);
         return b;
     };
     std::vector<Bytes> deep(5000, Emr(33, {}));
@@ -122,16 +122,16 @@ TEST(MetafileCheck, DamagedEnhancedMetafilesAreRefused)
         {"a palette with more entries than it holds", Emf({Emr(49, {1, 0x300 | 300u << 16, 0})})},
         {"a palette grown without bound", Emf({palette, Emr(51, {1, 100000})})},
         {"bitmap header outside the record",
-         [] { Bytes r = StretchDiBits(DibHeader(2, 2, 24), 16); Set32(r, 48, 4000); return Emf({r}); }()},
+         [] { Bytes r = StretchDiBits(DibHeader(2, 2, 24), 16); Put32(r, 48, 4000); return Emf({r}); }()},
         {"bitmap header inside the fixed part",
-         [] { Bytes r = StretchDiBits(DibHeader(2, 2, 24), 16); Set32(r, 48, 0); return Emf({r}); }()},
+         [] { Bytes r = StretchDiBits(DibHeader(2, 2, 24), 16); Put32(r, 48, 0); return Emf({r}); }()},
         {"fewer pixel bytes than rows", Emf({StretchDiBits(DibHeader(2, 2, 24), 8)})},
-        {"a bitmap of 2 planes", [] { Bytes h = DibHeader(2, 2, 24); Set16(h, 12, 2); return Emf({StretchDiBits(h, 16)}); }()},
-        {"a bitmap header of 7 bytes", [] { Bytes h = DibHeader(2, 2, 24); Set32(h, 0, 7); return Emf({StretchDiBits(h, 16)}); }()},
+        {"a bitmap of 2 planes", [] { Bytes h = DibHeader(2, 2, 24); Put16(h, 12, 2); return Emf({StretchDiBits(h, 16)}); }()},
+        {"a bitmap header of 7 bytes", [] { Bytes h = DibHeader(2, 2, 24); Put32(h, 0, 7); return Emf({StretchDiBits(h, 16)}); }()},
         {"a bitmap of no width", Emf({StretchDiBits(DibHeader(0, 2, 24), 16)})},
         {"a bitmap of 7 bits a pixel", Emf({StretchDiBits(DibHeader(2, 2, 7), 16)})},
         {"a colour table larger than the depth allows",
-         [] { Bytes h = DibHeader(2, 2, 1); Set32(h, 32, 3); return Emf({StretchDiBits(h, 8)}); }()},
+         [] { Bytes h = DibHeader(2, 2, 1); Put32(h, 32, 3); return Emf({StretchDiBits(h, 8)}); }()},
         {"a bitmap too large to expand", Emf({StretchDiBits(DibHeader(20000, 20000, 8, 1, 4), 4)})},
         {"an RLE stream without its end", Emf({StretchDiBits(DibHeader(2, 2, 8, 1, 4), 4)})},
         {"a top-down RLE bitmap", Emf({StretchDiBits(DibHeader(2, -2, 8, 1, 4), 4)})},
@@ -181,7 +181,7 @@ TEST(MetafileCheck, DamagedWindowsMetafilesAreRefused)
     const Bytes base = Wmf({rect});
     auto patched = [&](std::size_t at, std::uint32_t v, bool wide = true) {
         Bytes b = base;
-        wide ? Set32(b, at, v) : Set16(b, at, v);
+        wide ? Put32(b, at, v) : Put16(b, at, v);
         return b;
     };
     const Bytes brush = Mr(0x02FC, {0, 0xFF, 0, 0});

@@ -7,6 +7,7 @@
 
 #include "conversion/StockPackageWriter.h"
 #include "core/AppError.h"
+#include "core/LittleEndian.h"
 
 namespace {
 
@@ -43,19 +44,10 @@ std::wstring ErrorOf(const std::function<void()>& call)
     return L"";
 }
 
-std::uint32_t PeOffset(const Bytes& image) { return image[0x3C] | image[0x3D] << 8; }
+using le::Put16;
+using le::Put32;
 
-void Put16(Bytes& b, std::size_t at, std::uint32_t v)
-{
-    b[at] = static_cast<std::uint8_t>(v);
-    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-void Put32(Bytes& b, std::size_t at, std::uint32_t v)
-{
-    Put16(b, at, v & 0xFFFF);
-    Put16(b, at + 2, v >> 16);
-}
+std::uint32_t PeOffset(const Bytes& image) { return le::U16(image.data() + 0x3C); }
 
 Bytes Entry(std::uint32_t length, const Bytes& stream)
 {

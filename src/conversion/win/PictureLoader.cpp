@@ -43,38 +43,6 @@ private:
     HANDLE file_;
 };
 
-// A read-only view of a whole file; empty files and files too large for the
-// address space give no view.
-class MappedFile {
-public:
-    explicit MappedFile(HANDLE file)
-    {
-        LARGE_INTEGER size{};
-        if (!GetFileSizeEx(file, &size) || size.QuadPart <= 0 ||
-            static_cast<unsigned long long>(size.QuadPart) > SIZE_MAX)
-            return;
-        mapping_.reset(CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr));
-        if (mapping_)
-            view_ = static_cast<const std::uint8_t*>(MapViewOfFile(mapping_.get(), FILE_MAP_READ, 0, 0, 0));
-        if (view_)
-            size_ = static_cast<std::size_t>(size.QuadPart);
-    }
-    ~MappedFile()
-    {
-        if (view_)
-            UnmapViewOfFile(view_);
-    }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-    const std::uint8_t* Data() const { return view_; }
-    std::size_t Size() const { return size_; }
-
-private:
-    KernelHandle mapping_;
-    const std::uint8_t* view_ = nullptr;
-    std::size_t size_ = 0;
-};
-
 void LoadBitmapPicture(const std::wstring& path, Image& canvas)
 {
     FileHandle file = OpenPicture(path);

@@ -13,42 +13,6 @@
 
 namespace {
 
-// The package file as a read-only mapped view. The package is read where it
-// lies and never loaded as a module, so none of its code can run here.
-class MappedPackage {
-public:
-    bool Open(const std::wstring& path)
-    {
-        file_.reset(CreateFileW(FileSystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file_)
-            return false;
-        LARGE_INTEGER size{};
-        if (!GetFileSizeEx(file_.get(), &size) || size.QuadPart <= 0 ||
-            static_cast<unsigned long long>(size.QuadPart) > SIZE_MAX)
-            return false;
-        mapping_.reset(CreateFileMappingW(file_.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
-        if (!mapping_)
-            return false;
-        view_ = static_cast<const std::uint8_t*>(MapViewOfFile(mapping_.get(), FILE_MAP_READ, 0, 0, 0));
-        size_ = static_cast<std::size_t>(size.QuadPart);
-        return view_ != nullptr;
-    }
-    ~MappedPackage()
-    {
-        if (view_)
-            UnmapViewOfFile(view_);
-    }
-    const std::uint8_t* Data() const { return view_; }
-    std::size_t Size() const { return size_; }
-
-private:
-    FileHandle file_;
-    KernelHandle mapping_;
-    const std::uint8_t* view_ = nullptr;
-    std::size_t size_ = 0;
-};
-
 // Writes a whole tile, or leaves the old one in place when anything fails.
 void WriteTile(const std::wstring& path, const std::vector<std::uint8_t>& bytes)
 {
@@ -64,9 +28,15 @@ void WriteTile(const std::wstring& path, const std::vector<std::uint8_t>& bytes)
 
 bool RestoreStockBackground(ConversionView& view)
 {
-    MappedPackage file;
+    // The package is read where it lies and never loaded as a module, so
+    // none of its code can run here.
+    const FileHandle file(CreateFileW(FileSystemPath(ProgramFolder() + L"cs16img.ipk").c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        return false;
+    const MappedFile bytes(file.get());
     StockPackage package;
-    if (!file.Open(ProgramFolder() + L"cs16img.ipk") || !package.Open(file.Data(), file.Size()))
+    if (!bytes.Data() || !package.Open(bytes.Data(), bytes.Size()))
         return false;
     const std::wstring folder = BackgroundFolder();
     BackgroundLock lock(folder);

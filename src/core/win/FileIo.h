@@ -1,4 +1,6 @@
 #pragma once
+#include <windows.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -30,3 +32,20 @@ std::wstring InOutErrorMessage(unsigned long code);
 
 // Reads a whole file; nullopt when it cannot be opened or read.
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::wstring& path);
+
+// A read-only view of a whole open file, read where it lies; empty files and
+// files too large for the address space give no view (Data() is null).
+class MappedFile {
+public:
+    explicit MappedFile(HANDLE file);
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    const std::uint8_t* Data() const { return view_; }
+    std::size_t Size() const { return size_; }
+
+private:
+    HANDLE mapping_ = nullptr;
+    const std::uint8_t* view_ = nullptr;
+    std::size_t size_ = 0;
+};

@@ -39,6 +39,28 @@ using MemoryDc = ScopedHandle<HDC, DeleteDcFn>;
 using RegKey = ScopedHandle<HKEY, RegCloseKeyFn>;
 using IconHandle = ScopedHandle<HICON, DestroyIconFn>;
 
+// A window's (or, for null, the screen's) device context for a scope.
+class WindowDc {
+public:
+    explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
+    ~WindowDc() { if (dc_) ReleaseDC(window_, dc_); }
+    WindowDc(const WindowDc&) = delete;
+    WindowDc& operator=(const WindowDc&) = delete;
+    HDC get() const { return dc_; }
+    explicit operator bool() const { return dc_ != nullptr; }
+
+private:
+    HWND window_;
+    HDC dc_;
+};
+
+// An existing registry key opened with the given rights; empty when it cannot be.
+inline RegKey OpenRegKey(HKEY base, const wchar_t* subKey, REGSAM access)
+{
+    HKEY opened = nullptr;
+    return RegKey(RegOpenKeyExW(base, subKey, 0, access, &opened) == ERROR_SUCCESS ? opened : nullptr);
+}
+
 // Keeps a GDI object selected into a DC for a scope.
 class SelectObjectScope {
 public:

@@ -44,9 +44,7 @@ bool Registry::OpenKey(const std::wstring& path)
 bool Registry::OpenKeyReadOnly(const std::wstring& path)
 {
     const RegistryPath resolved = ResolveRegistryPath(path, static_cast<bool>(current_));
-    HKEY opened = nullptr;
-    const LSTATUS status = RegOpenKeyExW(Base(resolved.fromRoot), resolved.subKey.c_str(), 0, KEY_QUERY_VALUE, &opened);
-    current_.reset(status == ERROR_SUCCESS ? opened : nullptr);
+    current_ = OpenRegKey(Base(resolved.fromRoot), resolved.subKey.c_str(), KEY_QUERY_VALUE);
     return static_cast<bool>(current_);
 }
 
@@ -70,21 +68,15 @@ void Registry::WriteDefaultString(const std::wstring& data)
 bool Registry::KeyExists(const std::wstring& path) const
 {
     const RegistryPath resolved = ResolveRegistryPath(path, static_cast<bool>(current_));
-    HKEY opened = nullptr;
-    if (RegOpenKeyExW(Base(resolved.fromRoot), resolved.subKey.c_str(), 0,
-                      STANDARD_RIGHTS_READ | KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS, &opened) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(opened);
-    return true;
+    return static_cast<bool>(OpenRegKey(Base(resolved.fromRoot), resolved.subKey.c_str(),
+                                        STANDARD_RIGHTS_READ | KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS));
 }
 
 namespace {
 
 bool DeleteTree(HKEY base, const std::wstring& subKey)
 {
-    HKEY opened = nullptr;
-    if (RegOpenKeyExW(base, subKey.c_str(), 0, KEY_ALL_ACCESS, &opened) == ERROR_SUCCESS) {
-        RegKey key(opened);
+    if (const RegKey key = OpenRegKey(base, subKey.c_str(), KEY_ALL_ACCESS)) {
         DWORD count = 0;
         DWORD longest = 0;
         if (RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &count, &longest, nullptr, nullptr, nullptr,

@@ -76,11 +76,8 @@ std::wstring KnownDesktopFolder()
 std::wstring DesktopShortcutPath()
 {
     std::wstring desktop;
-    HKEY opened = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kShellFoldersKey, 0, KEY_READ, &opened) == ERROR_SUCCESS) {
-        RegKey key(opened);
+    if (const RegKey key = OpenRegKey(HKEY_CURRENT_USER, kShellFoldersKey, KEY_READ))
         ReadStringValue(key.get(), L"Desktop", desktop);
-    }
     // Without the value the shortcut would land in the root of the current drive.
     if (desktop.empty())
         desktop = KnownDesktopFolder();
