@@ -1,10 +1,21 @@
 #include "settings/SettingsTable.h"
 
+#include <type_traits>
+
 #include "settings/IniValues.h"
 
-static_assert(std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(SettingKind::Byte), SettingMember>,
-                             std::uint8_t stdconfig::*>,
+namespace {
+
+template <SettingKind kind, typename T>
+constexpr bool KindHolds()
+{
+    return std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(kind), SettingMember>, T stdconfig::*>;
+}
+static_assert(KindHolds<SettingKind::Boolean, bool>() && KindHolds<SettingKind::Integer, std::int32_t>() &&
+                  KindHolds<SettingKind::Byte, std::uint8_t>() && KindHolds<SettingKind::String, std::wstring>(),
               "SettingKind follows the order of SettingMember's types");
+
+}  // namespace
 
 std::int32_t NumberOf(const SettingRow& row, const stdconfig& settings)
 {
