@@ -133,8 +133,8 @@ int Scale(int pixels) { return MulDiv(pixels, ScreenDpi(), 96); }
 
 HFONT FormFont()
 {
-    static HFONT font = CreateFontW(-MulDiv(8, ScreenDpi(), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+    static HFONT font = CreateFontW(-MulDiv(kFormFontPoints, ScreenDpi(), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                    DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif");
+                                    DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, kFormFontFace);
     return font;
 }

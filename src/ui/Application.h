@@ -53,5 +53,9 @@ void RunModal(HWND window, HWND owner, const bool& done);
 int Scale(int pixels);
 int ScreenDpi();
 
-// The forms' font: "MS Sans Serif" 8 pt, or the face the system substitutes.
+// The forms' font, 8 pt. "MS Shell Dlg 2" is the dialog shell font: the system
+// maps it to a TrueType face with Cyrillic whatever its locale, where the
+// bitmap "MS Sans Serif" of a Western Windows shows Russian as question marks.
+constexpr const wchar_t* kFormFontFace = L"MS Shell Dlg 2";
+constexpr int kFormFontPoints = 8;
 HFONT FormFont();

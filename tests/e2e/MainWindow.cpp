@@ -1,9 +1,13 @@
 #include "Driver.h"
+#include "Form2Driver.h"
 #include "Pictures.h"
+#include "ui/Form2.h"
+#include "ui/InputBox.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 
@@ -114,6 +118,41 @@ TEST(MainWindow, LooksAsDefined)
                               "Сервис| Настройки|Помощь| Помощь| -| О программе|");
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_TRUE(app.WaitExit());
+}
+
+// The Russian captions need a face with Cyrillic on any Windows: every control
+// that shows text, in the main window, the settings dialog and the input box,
+// takes the dialog shell font at 8 pt (11 pixels at 96 DPI).
+TEST(MainWindow, EveryFormUsesTheDialogShellFont)
+{
+    SettingsSession s;
+    ASSERT_NE(s.form, nullptr);
+    Click(s.Item(form2::kButton4));
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        box = s.app.WaitWindow(L"#32770", std::chrono::milliseconds(0));
+        return box && GetDlgItem(box, kInputBoxEditId);
+    }));
+    Settle(box);
+
+    const std::set<std::wstring> textClasses = {L"Static", L"Button", L"Edit", L"ComboBox", L"SysTabControl32"};
+    std::map<HWND, int> checked;   // by form
+    for (const WindowFont& f : ReadWindowFonts(s.app.Pid())) {
+        if (!textClasses.count(f.className))
+            continue;
+        const HWND form = GetAncestor(f.window, GA_ROOT);
+        EXPECT_EQ(f.face, L"MS Shell Dlg 2") << Narrow(f.className) << " " << f.id << " of " << Narrow(ClassOf(form));
+        EXPECT_EQ(f.height, -11) << Narrow(f.className) << " " << f.id << " of " << Narrow(ClassOf(form));
+        ++checked[form];
+    }
+    EXPECT_EQ(checked[s.main], 1);        // Label1
+    EXPECT_EQ(checked[s.form], 27);       // every control of its definition but the pages, bars and arrows
+    EXPECT_EQ(checked[box], 4);           // prompt, edit, OK and Cancel
+
+    PressButton(box, IDCANCEL);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+    ASSERT_TRUE(CloseSettings(s.form, CloseWay::Button1));
+    ASSERT_TRUE(CloseMain(s.app, s.main));
 }
 
 TEST(MainWindow, CarriesItsIconIn16And32PixelsAt256ColoursAnd24Bits)
@@ -439,38 +478,6 @@ TEST(MainWindow, ClosingDuringAConversionWaitsForItsEnd)
         EXPECT_EQ(ReadText(game.Config()).rfind(config, 0), 0u);
     }
 }
-
-namespace {
-
-// Sets the screen DPI that programs started from now on see, and puts the
-// previous setting back at the end of the scope.
-class ScreenDpiScope {
-public:
-    explicit ScreenDpiScope(DWORD dpi)
-    {
-        RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_,
-                        nullptr);
-        DWORD size = sizeof(old_);
-        had_ = RegQueryValueExW(key_, L"LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&old_), &size) ==
-               ERROR_SUCCESS;
-        RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof(dpi));
-    }
-    ~ScreenDpiScope()
-    {
-        if (had_)
-            RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&old_), sizeof(old_));
-        else
-            RegDeleteValueW(key_, L"LogPixels");
-        RegCloseKey(key_);
-    }
-
-private:
-    HKEY key_ = nullptr;
-    DWORD old_ = 0;
-    bool had_ = false;
-};
-
-}  // namespace
 
 TEST(MainWindow, ScalesWithTheScreenDpi)
 {
