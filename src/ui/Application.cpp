@@ -32,15 +32,14 @@ void Dispatch(MSG& msg)
 
 }  // namespace
 
-void ShowErrorReport(const std::wstring& message)
+void ShowErrorReport(HWND owner, const std::wstring& message)
 {
-    HWND owner = GetActiveWindow();
     MessageBoxW(owner, WithFullStop(message).c_str(), ApplicationTitle.c_str(), MB_OK | MB_ICONERROR);
 }
 
-void ShowPlainMessage(const std::wstring& text)
+void ShowPlainMessage(HWND owner, const std::wstring& text)
 {
-    MessageBoxW(GetActiveWindow(), text.c_str(), ApplicationTitle.c_str(), MB_OK);
+    MessageBoxW(owner, text.c_str(), ApplicationTitle.c_str(), MB_OK);
 }
 
 void ProcessMessages()

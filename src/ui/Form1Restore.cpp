@@ -9,7 +9,7 @@ void TForm1::N10Click()
         return;
     if (RestoreStockBackground(*this))
         return;
-    ShowPlainMessage(L"Не найден файл \"cs16img.ipk\".");
+    ShowPlainMessage(handle_, L"Не найден файл \"cs16img.ipk\".");
     EnableMenuItem(Menu(), kN10, MF_BYCOMMAND | MF_GRAYED);
     DrawMenuBar(handle_);
 }

@@ -1,14 +1,18 @@
 #include "Driver.h"
 #include "Form2Driver.h"
 #include "Pictures.h"
+#include "UnixTools.h"
 #include "ui/Form2.h"
 #include "ui/InputBox.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
+#include <memory>
 #include <set>
+#include <thread>
 
 
 namespace {
@@ -476,6 +480,102 @@ TEST(MainWindow, ClosingDuringAConversionWaitsForItsEnd)
             EXPECT_NE(ReadText(game.Tile(i)), "old") << i;
         EXPECT_EQ(BackgroundFiles(game).size(), 12u);
         EXPECT_EQ(ReadText(game.Config()).rfind(config, 0), 0u);
+    }
+}
+
+namespace {
+
+// A window of another program in front of Velmora, as when the user works
+// elsewhere while Velmora reports an error: a top-level window of the test
+// process with a message loop of its own, brought to the front.
+class FrontWindow {
+public:
+    FrontWindow()
+    {
+        thread_ = std::thread([this] {
+            WNDCLASSW wc{};
+            wc.lpfnWndProc = DefWindowProcW;
+            wc.hInstance = GetModuleHandleW(nullptr);
+            wc.lpszClassName = L"VelmoraTestFront";
+            RegisterClassW(&wc);
+            HWND window = CreateWindowExW(0, wc.lpszClassName, L"Another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                          0, 0, 300, 200, nullptr, nullptr, wc.hInstance, nullptr);
+            SetForegroundWindow(window);
+            threadId_ = GetCurrentThreadId();
+            window_ = window;
+            MSG msg;
+            while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+            DestroyWindow(window);
+        });
+        WaitUntil([&] { return window_ != nullptr; });
+    }
+    ~FrontWindow()
+    {
+        PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+        thread_.join();
+    }
+    FrontWindow(const FrontWindow&) = delete;
+    FrontWindow& operator=(const FrontWindow&) = delete;
+    bool InFront() const
+    {
+        return WaitUntil([&] { return GetForegroundWindow() == window_; }, std::chrono::seconds(5));
+    }
+
+private:
+    std::thread thread_;
+    std::atomic<DWORD> threadId_{0};
+    std::atomic<HWND> window_{nullptr};
+};
+
+// Waits for the error report, checks its owner and that the owner is disabled
+// while it is up, and dismisses it.
+void ExpectReportOwnedBy(const Velmora& app, HWND owner, const std::wstring& text)
+{
+    MessageBoxInfo box;
+    ASSERT_TRUE(app.WaitMessageBox(box));
+    EXPECT_EQ(box.text, text);
+    EXPECT_EQ(box.owner, owner) << Narrow(ClassOf(box.owner));
+    EXPECT_FALSE(IsWindowEnabled(owner));
+    PressButton(box.window, IDOK);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box.window); }));
+}
+
+}  // namespace
+
+// Velmora in the background, with no active window of its own: its error
+// reports are still owned by the window that asks, so they cannot hide behind
+// other windows while that window stays usable.
+TEST(MainWindow, ErrorReportsInTheBackgroundAreOwnedByTheAskingWindow)
+{
+    // The main window's close, from the taskbar, cannot write the settings.
+    {
+        GameFolder game;
+        WriteText(game.Config(), "[Config]\r\nColors=3\r\n");
+        ImmutableScope locked(game.Config());
+        Velmora app;
+        app.Start(game);
+        HWND main = app.MainWindow();
+        ASSERT_NE(main, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == main; }));
+        FrontWindow front;
+        ASSERT_TRUE(front.InFront());
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        ExpectReportOwnedBy(app, main, L"Unable to write to " + game.Config() + L".");
+        EXPECT_TRUE(app.WaitExit());
+    }
+    // The settings dialog's close cannot write the active tab.
+    {
+        SettingsSession s(L"[Config]\r\nColors=3\r\n");
+        ASSERT_NE(s.form, nullptr);
+        ImmutableScope locked(s.game.Config());
+        FrontWindow front;
+        ASSERT_TRUE(front.InFront());
+        PostMessageW(s.form, WM_SYSCOMMAND, SC_CLOSE, 0);
+        ExpectReportOwnedBy(s.app, s.form, L"Unable to write to " + s.game.Config() + L".");
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(s.form); }));
     }
 }
 
