@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "core/MessageText.h"
+
 std::wstring ApplicationTitle;
 
 namespace {
@@ -32,14 +34,19 @@ void Dispatch(MSG& msg)
 
 }  // namespace
 
+int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type)
+{
+    return MessageBoxW(owner, ShortenLongRuns(text).c_str(), caption.c_str(), type);
+}
+
 void ShowErrorReport(HWND owner, const std::wstring& message)
 {
-    MessageBoxW(owner, WithFullStop(message).c_str(), ApplicationTitle.c_str(), MB_OK | MB_ICONERROR);
+    ShowMessageBox(owner, WithFullStop(message), ApplicationTitle, MB_OK | MB_ICONERROR);
 }
 
 void ShowPlainMessage(HWND owner, const std::wstring& text)
 {
-    MessageBoxW(owner, text.c_str(), ApplicationTitle.c_str(), MB_OK);
+    ShowMessageBox(owner, text, ApplicationTitle, MB_OK);
 }
 
 void ProcessMessages()

@@ -10,6 +10,12 @@
 // caption of plain messages and error reports.
 extern std::wstring ApplicationTitle;
 
+// Every message box of the program. A box is as wide as the longest run of
+// its text that it cannot break, so runs such as deep paths are shortened in
+// the middle, keeping their beginning and their end: the box stays on the
+// screen.
+int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type);
+
 // The default error report: an error box owned by `owner`, the window that
 // asks, with the full-stop rule applied. The owner is passed, never taken from
 // the active window: a program in the background has none, and an unowned box

@@ -273,9 +273,9 @@ void TForm1::N4Click() { Close(); }
 
 void TForm1::N13Click() { Form2->ShowModal(handle_); }
 
-void TForm1::N9Click() { MessageBoxW(handle_, kHelpText, L"Помощь", MB_OK | MB_ICONINFORMATION); }
+void TForm1::N9Click() { ShowMessageBox(handle_, kHelpText, L"Помощь", MB_OK | MB_ICONINFORMATION); }
 
-void TForm1::N6Click() { MessageBoxW(handle_, kAboutText, L"О программе", MB_OK | MB_ICONINFORMATION); }
+void TForm1::N6Click() { ShowMessageBox(handle_, kAboutText, L"О программе", MB_OK | MB_ICONINFORMATION); }
 
 void LaunchGame()
 {

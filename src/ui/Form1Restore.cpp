@@ -4,8 +4,8 @@
 
 void TForm1::N10Click()
 {
-    if (MessageBoxW(handle_, L"Точно восстановить?", L"Восстановление",
-                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) != IDYES)
+    if (ShowMessageBox(handle_, L"Точно восстановить?", L"Восстановление",
+                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) != IDYES)
         return;
     if (RestoreStockBackground(*this))
         return;

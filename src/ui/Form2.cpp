@@ -650,7 +650,7 @@ void TForm2::Button3Click()
     if (!SelectedPreset(name))
         return;
     const std::wstring question = L"Удалить настройку " + name + L"?";
-    if (MessageBoxW(handle_, question.c_str(), L"Удаление", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (ShowMessageBox(handle_, question, L"Удаление", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     DeletePreset(name);
     LoadPresets();

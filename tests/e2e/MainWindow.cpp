@@ -2,6 +2,7 @@
 #include "Form2Driver.h"
 #include "Pictures.h"
 #include "UnixTools.h"
+#include "core/MessageText.h"
 #include "ui/Form2.h"
 #include "ui/InputBox.h"
 
@@ -536,7 +537,7 @@ void ExpectReportOwnedBy(const Velmora& app, HWND owner, const std::wstring& tex
 {
     MessageBoxInfo box;
     ASSERT_TRUE(app.WaitMessageBox(box));
-    EXPECT_EQ(box.text, text);
+    EXPECT_EQ(box.text, ShortenLongRuns(text));
     EXPECT_EQ(box.owner, owner) << Narrow(ClassOf(box.owner));
     EXPECT_FALSE(IsWindowEnabled(owner));
     PressButton(box.window, IDOK);

@@ -10,6 +10,7 @@
 #include "Form2Driver.h"
 #include "ShellRegistry.h"
 #include "UnixTools.h"
+#include "core/MessageText.h"
 #include "ui/Form2.h"
 
 using namespace form2;
@@ -320,7 +321,7 @@ TEST(SettingsDialog, FailedPageWriteIsReportedAndTheDialogCloses)
     MessageBoxInfo box;
     ASSERT_TRUE(s.app.WaitMessageBox(box));
     EXPECT_EQ(box.caption, L"CS Velmora");
-    EXPECT_EQ(box.text, L"Unable to write to " + s.game.Config() + L".");
+    EXPECT_EQ(box.text, ShortenLongRuns(L"Unable to write to " + s.game.Config() + L"."));
     PressButton(box.window, IDOK);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(s.form); }));
     EXPECT_EQ(ReadConfig(s.game), before);
@@ -404,7 +405,7 @@ TEST(SettingsDialog, ShortcutThatCannotBeWrittenIsReportedAndLeavesTheBoxUncheck
     TestDesktop desktop(game.Root() + L"Desktop");
     WriteText(desktop.Shortcut(), "an earlier shortcut");
     auto locked = std::make_unique<ImmutableScope>(desktop.Shortcut());
-    const std::wstring report = L"Cannot create file \"" + desktop.Shortcut() + L"\". ";
+    const std::wstring report = ShortenLongRuns(L"Cannot create file \"" + desktop.Shortcut() + L"\". ");
     Velmora app;
     app.Start(game);
     HWND main = app.MainWindow();
