@@ -288,7 +288,7 @@ void TForm2::ShowModal(HWND owner)
     lastFocus_ = nullptr;
     // The controls are filled before the dialog appears, and a message box
     // of the activation step is owned by the still enabled main window.
-    Guarded([this] { FormActivate(); });
+    Guarded(owner, [this] { FormActivate(); });
     RunModal(handle_, owner, done_);
 }
 
@@ -299,7 +299,7 @@ void TForm2::Close()
     // A failed Page write is reported and the dialog closes all the same:
     // the controls are already in Settings, and refusing to close would
     // leave the user no way out.
-    Guarded([this] { FormClose(); });
+    Guarded(handle_, [this] { FormClose(); });
     done_ = true;
 }
 
@@ -326,7 +326,7 @@ LRESULT TForm2::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
         const int code = HIWORD(wParam);
-        Guarded([this, id, code] { OnCommand(id, code); });
+        Guarded(handle_, [this, id, code] { OnCommand(id, code); });
         return 0;
     }
     case WM_NOTIFY: {
@@ -583,7 +583,7 @@ void TForm2::SavePreset(const std::wstring& name)
     if (name.empty())
         return;
     if (PresetExists(name)) {
-        ShowPlainMessage(kPresetExistsText);
+        ShowPlainMessage(handle_, kPresetExistsText);
         return;
     }
     ReadDialogSettings();
@@ -594,7 +594,7 @@ void TForm2::SavePreset(const std::wstring& name)
 void TForm2::ApplyPreset(const std::wstring& name)
 {
     if (!PresetExists(name)) {
-        ShowPlainMessage(L"Настройка с именем \"" + name + L"\" не существует.");
+        ShowPlainMessage(handle_, L"Настройка с именем \"" + name + L"\" не существует.");
         return;
     }
     const PresetValues values = ReadPreset(name);
@@ -649,7 +649,7 @@ void TForm2::Button3Click()
     if (!SelectedPreset(name))
         return;
     const std::wstring question = L"Удалить настройку " + name + L"?";
-    if (MessageBoxW(handle_, question.c_str(), L"Удаление", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (ShowMessageBox(handle_, question, L"Удаление", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     DeletePreset(name);
     LoadPresets();

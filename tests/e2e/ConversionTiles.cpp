@@ -8,6 +8,7 @@
 
 #include "Driver.h"
 #include "Pictures.h"
+#include "UnixTools.h"
 #include "conversion/TgaEncoder.h"
 
 namespace {
@@ -27,6 +28,21 @@ void ExpectTiles(const GameFolder& game, const Image& canvas, const TileSettings
     for (int t = 0; t < 12; ++t)
         ASSERT_EQ(ReadBytes(game.Tile(t)), ExpectedTile(canvas, t, s))
             << what << ": tile " << t << " colors " << s.colors << " flip " << s.flip;
+}
+
+// Runs /setbg as RunSetBg does, but with anti-aliasing switched off the way
+// Wine takes it: from fontconfig (the registry's FontSmoothing does not reach
+// its font renderer), through a configuration in the environment of a Wine
+// started from the Linux side.
+void RunSetBgWithoutFontSmoothing(const GameFolder& game, const std::wstring& picture)
+{
+    const std::wstring conf = game.Root() + L"no-antialias.conf";
+    WriteText(conf, "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+                    "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
+                    "  <match target=\"font\"><edit name=\"antialias\" mode=\"assign\"><bool>false</bool></edit>"
+                    "</match>\n</fontconfig>\n");
+    RunUnixShell("FONTCONFIG_FILE=" + ShellQuote(UnixPath(conf)) + " wine " + ShellQuote(UnixPath(game.Exe())) +
+                 " /setbg " + ShellQuote(Narrow(picture)) + " >/dev/null 2>&1");
 }
 
 int Ink(const Image& canvas, std::uint32_t background = kWhite)
@@ -212,6 +228,54 @@ TEST(ConversionTiles, Caption)
     // An empty caption, or none, leaves the picture alone.
     EXPECT_EQ(Ink(run(300, 100, "")), 0);
     EXPECT_EQ(Ink(run(300, 100, "Velmora", 1, false)), 0);
+}
+
+// The tiles are pixels of the game's screen, not of the user's display: the
+// caption's points are taken at 96 pixels per inch whatever the display's
+// scaling, and its edges are anti-aliased in grey whatever font smoothing the
+// user chose.
+TEST(ConversionTiles, CaptionIsTheSameOnEveryDisplay)
+{
+    GameFolder game;
+    const std::wstring path = game.Root() + L"white.bmp";
+    WriteBytes(path, Bmp24(Image(80, 60, kWhite)));
+    WriteConfig(game, kIdentity,
+                "Text=1\r\nText_value=Velmora\r\nfont.color=255\r\nfont.name=Arial\r\nfont.size=20\r\n"
+                "font.style=0\r\ntextpos.x=300\r\ntextpos.y=100\r\n");
+    std::vector<std::uint8_t> first;
+    for (DWORD dpi : {96, 120, 144}) {
+        ScreenDpiScope scope(dpi);
+        ASSERT_TRUE(RunSetBg(game, path)) << dpi;
+        if (!first.empty()) {
+            EXPECT_TRUE(AllTiles(game) == first) << dpi << " DPI";
+            continue;
+        }
+        first = AllTiles(game);
+        // Red on white: green and blue fall together (no colour fringe), and
+        // some pixels lie between the two colours.
+        const Image canvas = CanvasFromTiles(game);
+        int between = 0;
+        for (std::uint32_t p : canvas.pixels) {
+            const std::uint32_t green = (p >> 8) & 0xFF, blue = p & 0xFF;
+            ASSERT_EQ(green, blue) << std::hex << p;
+            between += green > 0 && green < 255;
+        }
+        EXPECT_GT(between, 50);
+        // 20 points at 96 DPI: capitals about 19 pixels high.
+        int top = 600, bottom = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                if (canvas.At(x, y) != kWhite) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        EXPECT_NEAR(bottom - top + 1, 19, 2);
+    }
+
+    for (int t = 0; t < 12; ++t)
+        DeleteFileW(game.Tile(t).c_str());
+    RunSetBgWithoutFontSmoothing(game, path);
+    EXPECT_TRUE(AllTiles(game) == first) << "font smoothing switched off";
 }
 
 TEST(ConversionTiles, ChosenFromTheMenuEndsWithReadyAndAnEmptyBar)

@@ -11,6 +11,7 @@
 #include "ShellRegistry.h"
 #include "UnixTools.h"
 #include "conversion/TgaEncoder.h"
+#include "core/MessageText.h"
 #include "settings/SettingsTable.h"
 #include "ui/Form2.h"
 
@@ -323,7 +324,7 @@ TEST(SettingsDialog, FailedPageWriteIsReportedAndTheDialogCloses)
     MessageBoxInfo box;
     ASSERT_TRUE(s.app.WaitMessageBox(box));
     EXPECT_EQ(box.caption, L"CS Velmora");
-    EXPECT_EQ(box.text, L"Unable to write to " + s.game.Config() + L".");
+    EXPECT_EQ(box.text, ShortenLongRuns(L"Unable to write to " + s.game.Config() + L"."));
     PressButton(box.window, IDOK);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(s.form); }));
     EXPECT_EQ(ReadConfig(s.game), before);
@@ -407,7 +408,7 @@ TEST(SettingsDialog, ShortcutThatCannotBeWrittenIsReportedAndLeavesTheBoxUncheck
     TestDesktop desktop(game.Root() + L"Desktop");
     WriteText(desktop.Shortcut(), "an earlier shortcut");
     auto locked = std::make_unique<ImmutableScope>(desktop.Shortcut());
-    const std::wstring report = L"Cannot create file \"" + desktop.Shortcut() + L"\". ";
+    const std::wstring report = ShortenLongRuns(L"Cannot create file \"" + desktop.Shortcut() + L"\". ");
     Velmora app;
     app.Start(game);
     HWND main = app.MainWindow();
