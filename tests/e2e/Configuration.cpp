@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "Driver.h"
+#include "Form2Driver.h"
 #include "UnixTools.h"
+#include "ui/Form2.h"
 
 namespace {
 
@@ -40,7 +42,7 @@ TEST(Configuration, FirstRunWritesTheFourteenKeysInOrder)
 {
     GameFolder game;
     RunAndClose(game);
-    EXPECT_EQ(ReadText(game.Config()), kDefaults);
+    EXPECT_EQ(ReadText(game.Config()), DefaultsFile());
 }
 
 TEST(Configuration, ValuesAreReadByTheirConversionAndWrittenBackNormalised)
@@ -176,19 +178,33 @@ TEST(Configuration, LongCaptionIsCutToWhatOneReadHolds)
     EXPECT_EQ(file.find(caption.substr(0, 2048)), std::string::npos);
 }
 
-// The file is in the ANSI code page (1251): what is read reaches the program
-// as the right letters and is written back as the same bytes, also into a
-// file that the save has to create anew.
-TEST(Configuration, CyrillicValuesStayInTheAnsiCodePage)
+// The suite runs under a Russian and under a Western locale; Wine takes the
+// code page from it.
+TEST(Configuration, RunsUnderTheCodePageOfItsLocale)
 {
-    // "Привет" and "-игра" in Windows-1251.
-    const std::string hello = "\xCF\xF0\xE8\xE2\xE5\xF2";
-    const std::string game1251 = "-\xE8\xE3\xF0\xE0";
+    wchar_t locale[64] = L"";
+    GetEnvironmentVariableW(L"LC_ALL", locale, 64);
+    const UINT expected = std::wstring(locale).rfind(L"en_US", 0) == 0 ? 1252 : 1251;
+    EXPECT_EQ(GetACP(), expected) << Narrow(locale);
+}
+
+// A file of an earlier version is in the ANSI code page: what is read reaches
+// the program as the right letters and is written back as the same bytes. A
+// file that the save has to make anew is Unicode.
+TEST(Configuration, AnsiFileStaysInTheSystemCodePage)
+{
+    // "Привет" and "-игра" in Windows-1251, "Grüße" and "-été" in Windows-1252.
+    const bool western = GetACP() == 1252;
+    const std::string hello = western ? "Gr\xFC\xDF" "e" : "\xCF\xF0\xE8\xE2\xE5\xF2";
+    const std::string parameter = western ? "-\xE9t\xE9" : "-\xE8\xE3\xF0\xE0";
+    const std::wstring helloText = western ? L"Grüße" : L"Привет";
+    const std::wstring parameterText = western ? L"-été" : L"-игра";
     for (bool fileRemovedBeforeSave : {false, true}) {
         SCOPED_TRACE(fileRemovedBeforeSave);
         GameFolder game;
         UseFakeGame(game);
-        WriteText(game.Config(), "[Config]\r\nText_value=" + hello + "\r\nRunParam=" + game1251 + "\r\n");
+        const std::string original = "[Config]\r\nText_value=" + hello + "\r\nRunParam=" + parameter + "\r\n";
+        WriteText(game.Config(), original);
         Velmora app;
         app.Start(game);
         HWND main = app.MainWindow();
@@ -196,15 +212,61 @@ TEST(Configuration, CyrillicValuesStayInTheAnsiCodePage)
         ChooseMenuItem(main, L"Запустить CS");
         const std::wstring record = game.Root() + L"hl-run.txt";
         ASSERT_TRUE(WaitUntil([&] { return FileExists(record) && !ReadText(record).empty(); }));
-        EXPECT_NE(Widen(ReadText(record)).find(L" -игра\n"), std::wstring::npos) << ReadText(record);
+        EXPECT_NE(Widen(ReadText(record)).find(L" " + parameterText + L"\n"), std::wstring::npos)
+            << ReadText(record);
         if (fileRemovedBeforeSave)
             ASSERT_TRUE(DeleteFileW(game.Config().c_str()));
         PostMessageW(main, WM_CLOSE, 0, 0);
         ASSERT_TRUE(app.WaitExit());
         const std::string file = ReadText(game.Config());
-        EXPECT_NE(file.find("\r\nText_value=" + hello + "\r\n"), std::string::npos) << file;
-        EXPECT_NE(file.find("\r\nRunParam=" + game1251 + "\r\n"), std::string::npos) << file;
+        if (fileRemovedBeforeSave)
+            EXPECT_EQ(file.substr(0, 2), "\xFF\xFE");
+        else
+            EXPECT_EQ(file.substr(0, original.size()), original);
+        const std::wstring text = ConfigText(file);
+        EXPECT_EQ(ConfigValue(text, L"Config", L"Text_value"), helloText);
+        EXPECT_EQ(ConfigValue(text, L"Config", L"RunParam"), parameterText);
     }
+}
+
+// Text typed in the settings dialog reaches the file that the first save
+// makes, and comes back from it whole, whatever the system's code page.
+TEST(Configuration, CyrillicTextSurvivesASaveAndALoadOnAnySystem)
+{
+    const std::wstring caption = L"Привет, мир! Ёё Ґ";
+    const std::wstring parameter = L"-игра";
+    GameFolder game;
+    UseFakeGame(game);
+    {
+        Velmora app;
+        app.Start(game);
+        HWND main = app.MainWindow();
+        ASSERT_NE(main, nullptr);
+        HWND form = OpenSettings(app, main);
+        ASSERT_NE(form, nullptr);
+        SetText(DialogItem(form, form2::kEdit2), caption);
+        SetText(DialogItem(form, form2::kEdit1), L"-game cstrike " + parameter);
+        ASSERT_TRUE(CloseSettings(form, CloseWay::Button1));
+        ASSERT_TRUE(CloseMain(app, main));
+    }
+    const std::string file = ReadText(game.Config());
+    EXPECT_EQ(file.substr(0, 2), "\xFF\xFE");
+    EXPECT_EQ(ConfigValue(ConfigText(file), L"Config", L"Text_value"), caption);
+
+    Velmora app;
+    app.Start(game);
+    HWND main = app.MainWindow();
+    ASSERT_NE(main, nullptr);
+    HWND form = OpenSettings(app, main);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(WindowText(DialogItem(form, form2::kEdit2)), caption);
+    ASSERT_TRUE(CloseSettings(form, CloseWay::Button1));
+    ChooseMenuItem(main, L"Запустить CS");
+    const std::wstring record = game.Root() + L"hl-run.txt";
+    ASSERT_TRUE(WaitUntil([&] { return FileExists(record) && !ReadText(record).empty(); }));
+    EXPECT_NE(Widen(ReadText(record)).find(L"-game cstrike " + parameter + L"\n"), std::wstring::npos)
+        << ReadText(record);
+    ASSERT_TRUE(CloseMain(app, main));
 }
 
 // A file that cannot be written is still read; the close reports the refused

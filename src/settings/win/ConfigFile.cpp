@@ -25,6 +25,21 @@ bool IsReadOnlyFile(const std::wstring& path)
            !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// The profile functions keep the encoding a file has: one that starts as the
+// UTF-16 byte-order mark alone is written in UTF-16 from then on, so every
+// text survives whatever the system's code page. A file that is there already
+// keeps its own, the ANSI code page for files of earlier versions.
+void CreateUnicodeFileIfMissing(const std::wstring& path)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    static const unsigned char kMark[] = {0xFF, 0xFE};
+    DWORD written = 0;
+    WriteFile(file, kMark, sizeof(kMark), &written, nullptr);
+    CloseHandle(file);
+}
+
 }  // namespace
 
 std::wstring ConfigFilePath() { return ProgramFolder() + L"Velmora.cfg"; }
@@ -59,8 +74,10 @@ bool IniFile::ReadBool(const std::wstring& section, const std::wstring& key, boo
 
 void IniFile::WriteString(const std::wstring& section, const std::wstring& key, const std::wstring& value)
 {
-    if (IsReadOnlyFile(path_) ||
-        !WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), path_.c_str()))
+    if (IsReadOnlyFile(path_))
+        throw AppError(L"Unable to write to " + path_);
+    CreateUnicodeFileIfMissing(path_);
+    if (!WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), path_.c_str()))
         throw AppError(L"Unable to write to " + path_);
 }
 
