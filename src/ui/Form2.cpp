@@ -521,7 +521,7 @@ void TForm2::ShowSelectedPage()
 
 void TForm2::FormActivate()
 {
-    SelectPage(IniFile().ReadInteger(L"Config", L"Page", 0));
+    SelectPage(ReadDialogPage());
     SetChecked(L"CheckBox3", Settings.Flip);
     if (Settings.Colors >= 1 && Settings.Colors <= 5)
         CheckRadioButton(Settings.Colors);
@@ -567,7 +567,7 @@ void TForm2::ReadDialogSettings()
     Settings.Contrast = static_cast<std::uint8_t>(TrackBarPosition(L"TrackBar1"));
     Settings.RunParamEn = Checked(L"CheckBox6");
     const int page = static_cast<int>(SendMessageW(Control(L"PageControl1"), TCM_GETCURSEL, 0, 0));
-    IniFile().WriteInteger(L"Config", L"Page", page < 0 ? -1 : page);
+    WriteDialogPage(page < 0 ? -1 : page);
 }
 
 void TForm2::LoadPresets()

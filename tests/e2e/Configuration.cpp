@@ -336,3 +336,38 @@ TEST(Configuration, SaveSeesEditsMadeSinceTheLoad)
     EXPECT_EQ(file.substr(0, file.find("Flip=")), "[Config]\r\nColors=2\r\nPage=1\r\n") << file;
     EXPECT_NE(file.find("\r\n[pr:Late]\r\nColors=5\r\n"), std::string::npos) << file;
 }
+
+// On a full disk the save cannot write the file: it says so, and the file is
+// byte for byte what it was, another program's section and all, or is still
+// not there; no work file is left behind, beside it or in the temporary
+// folder.
+TEST(Configuration, FullDiskLeavesTheFileAsItWas)
+{
+    const std::string original =
+        "[Other]\r\nkept=yes\r\n[Config]\r\nColors=1\r\nRunParam=-game full\r\n[pr:Day]\r\nColors=4\r\n";
+    for (bool withFile : {true, false}) {
+        SCOPED_TRACE(withFile);
+        GameFolder game;
+        const std::vector<std::wstring> scratch = ScratchFiles();
+        FullDiskGame disk(game, withFile ? original : "");
+        const std::vector<std::wstring> entries = disk.Entries();
+        Velmora app;
+        app.Start(disk.Exe());
+        HWND main = app.MainWindow();
+        ASSERT_NE(main, nullptr);
+        WaitUntilInteractive(app, main);
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        MessageBoxInfo box;
+        ASSERT_TRUE(app.WaitMessageBox(box));
+        EXPECT_EQ(box.text, L"Unable to write to " + disk.Config() + L".");
+        EXPECT_EQ(box.caption, L"CS Velmora");
+        PressButton(box.window, IDOK);
+        EXPECT_TRUE(app.WaitExit());
+        if (withFile)
+            EXPECT_EQ(ReadText(disk.Config()), original);
+        else
+            EXPECT_FALSE(FileExists(disk.Config()));
+        EXPECT_EQ(disk.Entries(), entries);
+        EXPECT_EQ(ScratchFiles(), scratch);
+    }
+}

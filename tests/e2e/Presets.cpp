@@ -285,3 +285,65 @@ TEST(Presets, CyrillicNamesSurviveASaveAndALoadOnAnySystem)
     ASSERT_TRUE(CloseSettings(form, CloseWay::Button1));
     ASSERT_TRUE(CloseMain(app, main));
 }
+
+// On a full disk a preset can be neither saved nor deleted, nor the dialog's
+// tab kept: each says so, and the file stays byte for byte what it was, with
+// no work file left behind.
+TEST(Presets, FullDiskLeavesTheFileAsItWas)
+{
+    const std::string original = "[Config]\r\nPage=1\r\n[pr:Day]\r\nColors=4\r\n[Other]\r\nkept=yes\r\n";
+    GameFolder game;
+    const std::vector<std::wstring> scratch = ScratchFiles();
+    FullDiskGame disk(game, original);
+    const std::vector<std::wstring> entries = disk.Entries();
+    Velmora app;
+    app.Start(disk.Exe());
+    HWND main = app.MainWindow();
+    ASSERT_NE(main, nullptr);
+    HWND form = OpenSettings(app, main);
+    ASSERT_NE(form, nullptr);
+    HWND combo = DialogItem(form, kComboBox1);
+    ASSERT_EQ(ComboItems(combo), std::vector<std::wstring>{L"Day"});
+    const auto expectRefusal = [&] {
+        MessageBoxInfo box;
+        ASSERT_TRUE(app.WaitMessageBox(box));
+        EXPECT_EQ(box.text, L"Unable to write to " + disk.Config() + L".");
+        PressButton(box.window, IDOK);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box.window); }));
+        EXPECT_EQ(ReadText(disk.Config()), original);
+    };
+
+    Click(DialogItem(form, kButton4));
+    HWND input = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        input = app.WaitWindow(L"#32770", std::chrono::milliseconds(0));
+        return input && GetDlgItem(input, kInputBoxEditId);
+    }));
+    SetText(GetDlgItem(input, kInputBoxEditId), L"Night");
+    PressButton(input, IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(input); }));
+    expectRefusal();
+    Settle(form);
+    EXPECT_EQ(ComboItems(combo), std::vector<std::wstring>{L"Day"});
+
+    ChooseComboItem(combo, 0);
+    Settle(form);
+    Click(DialogItem(form, kButton3));
+    MessageBoxInfo question;
+    ASSERT_TRUE(app.WaitMessageBox(question));
+    EXPECT_EQ(question.text, L"Удалить настройку Day?");
+    PressButton(question.window, IDYES);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(question.window); }));
+    expectRefusal();
+    Settle(form);
+    EXPECT_EQ(ComboItems(combo), std::vector<std::wstring>{L"Day"});
+
+    Click(DialogItem(form, kButton1));
+    expectRefusal();
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(form); }));
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    expectRefusal();
+    EXPECT_TRUE(app.WaitExit());
+    EXPECT_EQ(disk.Entries(), entries);
+    EXPECT_EQ(ScratchFiles(), scratch);
+}
