@@ -6,6 +6,7 @@
 #include "Form2Driver.h"
 #include "UnixTools.h"
 #include "ui/Form2.h"
+#include "ui/InputBox.h"
 
 namespace {
 
@@ -29,6 +30,19 @@ void WaitUntilInteractive(const Velmora& app, HWND main)
     ASSERT_TRUE(app.WaitMessageBox(box));
     PressButton(box.window, IDOK);
     ASSERT_TRUE(WaitUntil([&] { return !app.HasMessageBox(); }));
+}
+
+// Closes the main window; a run that ends with no message box passes.
+void ExpectCleanExit(Velmora& app, HWND main)
+{
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    if (app.WaitExit(std::chrono::seconds(10)))
+        return;
+    MessageBoxInfo box;
+    if (app.WaitMessageBox(box, std::chrono::milliseconds(0)))
+        ADD_FAILURE() << "message at exit: " << Narrow(box.text);
+    else
+        ADD_FAILURE() << "the program did not end";
 }
 
 void UseFakeGame(const GameFolder& game)
@@ -369,5 +383,66 @@ TEST(Configuration, FullDiskLeavesTheFileAsItWas)
             EXPECT_FALSE(FileExists(disk.Config()));
         EXPECT_EQ(disk.Entries(), entries);
         EXPECT_EQ(ScratchFiles(), scratch);
+    }
+}
+
+// A game folder whose path is too long for the ordinary form of the file
+// calls: the settings, the dialog's tab and a preset are saved with no
+// message, and the next run reads them all back.
+TEST(Configuration, LongGameFolderKeepsSettingsAndPresets)
+{
+    const std::wstring caption = L"Длинный путь";
+    for (std::size_t length : {300u, 1000u}) {
+        SCOPED_TRACE(length);
+        GameFolder game;
+        const std::wstring root = MakeLongFolder(game.Root(), length);
+        const std::wstring exe = root + L"Velmora.exe";
+        ASSERT_TRUE(CopyFileW(Extended(game.Exe()).c_str(), Extended(exe).c_str(), FALSE));
+        ASSERT_TRUE(CopyFileW(Extended(TestProgramFolder() + L"FakeHl.exe").c_str(), Extended(root + L"hl.exe").c_str(),
+                              FALSE));
+        {
+            Velmora app;
+            app.Start(exe, L"", game.Root());
+            HWND main = app.MainWindow();
+            ASSERT_NE(main, nullptr);
+            HWND form = OpenSettings(app, main);
+            ASSERT_NE(form, nullptr);
+            ClickTab(DialogItem(form, form2::kPageControl1), app.Pid(), 1);
+            ASSERT_TRUE(WaitUntil([&] { return SelectedTab(form) == 1; }));
+            SetText(DialogItem(form, form2::kEdit2), caption);
+            Click(DialogItem(form, form2::kRadioButton1 + 1));
+            ASSERT_TRUE(WaitUntil([&] { return IsChecked(DialogItem(form, form2::kRadioButton1 + 1)); }));
+            Click(DialogItem(form, form2::kButton4));
+            HWND input = nullptr;
+            ASSERT_TRUE(WaitUntil([&] {
+                input = app.WaitWindow(L"#32770", std::chrono::milliseconds(0));
+                return input && GetDlgItem(input, kInputBoxEditId);
+            }));
+            SetText(GetDlgItem(input, kInputBoxEditId), L"Ночь");
+            PressButton(input, IDOK);
+            ASSERT_TRUE(WaitUntil([&] { return !IsWindow(input); }));
+            Settle(form);
+            EXPECT_FALSE(app.HasMessageBox());
+            EXPECT_EQ(ComboItems(DialogItem(form, form2::kComboBox1)), std::vector<std::wstring>{L"Ночь"});
+            ASSERT_TRUE(CloseSettings(form, CloseWay::Button1));
+            ExpectCleanExit(app, main);
+        }
+        const std::wstring text = ConfigText(ReadText(Extended(root + L"Velmora.cfg")));
+        EXPECT_EQ(ConfigValue(text, L"Config", L"Text_value"), caption);
+        EXPECT_EQ(ConfigValue(text, L"Config", L"Page"), L"1");
+        EXPECT_EQ(ConfigValue(text, L"pr:Ночь", L"Colors"), L"2");
+
+        Velmora app;
+        app.Start(exe, L"", game.Root());
+        HWND main = app.MainWindow();
+        ASSERT_NE(main, nullptr);
+        HWND form = OpenSettings(app, main);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(SelectedTab(form), 1);
+        EXPECT_EQ(WindowText(DialogItem(form, form2::kEdit2)), caption);
+        EXPECT_TRUE(IsChecked(DialogItem(form, form2::kRadioButton1 + 1)));
+        EXPECT_EQ(ComboItems(DialogItem(form, form2::kComboBox1)), std::vector<std::wstring>{L"Ночь"});
+        ASSERT_TRUE(CloseSettings(form, CloseWay::Button1));
+        ExpectCleanExit(app, main);
     }
 }

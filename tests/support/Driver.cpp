@@ -9,6 +9,8 @@
 
 namespace {
 
+// `folder` in its extended form, so that folders too long for the ordinary
+// one go too.
 void DeleteTree(const std::wstring& folder)
 {
     WIN32_FIND_DATAW data;
@@ -36,6 +38,65 @@ void MakeFolders(const std::wstring& path)
     for (std::size_t i = 3; i <= path.size(); ++i)
         if (i == path.size() || path[i] == L'\\')
             CreateDirectoryW(path.substr(0, i).c_str(), nullptr);
+}
+
+// CreateProcess takes no program path of MAX_PATH characters or more; the
+// system's own process creation below it takes a path of any length.
+struct NtString {
+    USHORT length;
+    USHORT maximumLength;
+    PWSTR buffer;
+};
+struct NtProcessInformation {
+    ULONG length;
+    HANDLE process;
+    HANDLE thread;
+    HANDLE clientProcess;
+    HANDLE clientThread;
+    BYTE image[256];
+};
+using CreateParametersFn = LONG(NTAPI*)(void**, const NtString*, const NtString*, const NtString*, const NtString*,
+                                        void*, const NtString*, const NtString*, const NtString*, const NtString*,
+                                        ULONG);
+using DestroyParametersFn = LONG(NTAPI*)(void*);
+using CreateUserProcessFn = LONG(NTAPI*)(NtString*, ULONG, void*, void*, void*, HANDLE, BOOLEAN, HANDLE, HANDLE,
+                                         NtProcessInformation*);
+
+NtString Counted(std::wstring& text)
+{
+    return {static_cast<USHORT>(text.size() * sizeof(wchar_t)), static_cast<USHORT>(text.size() * sizeof(wchar_t)),
+            text.data()};
+}
+
+bool StartWithAnyPathLength(std::wstring exe, std::wstring line, std::wstring folder, HANDLE* process, DWORD* pid)
+{
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    auto createParameters = reinterpret_cast<CreateParametersFn>(
+        reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlCreateProcessParametersEx")));
+    auto destroyParameters = reinterpret_cast<DestroyParametersFn>(
+        reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlDestroyProcessParameters")));
+    auto createProcess = reinterpret_cast<CreateUserProcessFn>(
+        reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlCreateUserProcess")));
+    if (!createParameters || !destroyParameters || !createProcess)
+        return false;
+    std::wstring ntPath = L"\\??\\" + exe;
+    std::wstring desktop = L"WinSta0\\Default";
+    NtString image = Counted(exe), command = Counted(line), current = Counted(folder), desk = Counted(desktop),
+             path = Counted(ntPath);
+    void* parameters = nullptr;
+    if (createParameters(&parameters, &image, nullptr, &current, &command, nullptr, nullptr, &desk, nullptr, nullptr,
+                         0) != 0)
+        return false;
+    NtProcessInformation info{sizeof(info)};
+    const LONG status = createProcess(&path, 0, parameters, nullptr, nullptr, nullptr, FALSE, nullptr, nullptr, &info);
+    destroyParameters(parameters);
+    if (status != 0)
+        return false;
+    ResumeThread(info.thread);
+    CloseHandle(info.thread);
+    *process = info.process;
+    *pid = GetProcessId(info.process);
+    return true;
 }
 
 struct FindState {
@@ -218,7 +279,7 @@ GameFolder::GameFolder(bool withHl, bool withBackground)
         if (c == '/' || c == '\\' || c == ':')
             c = '_';
     root_ = TestProgramFolder() + L"work\\" + Widen(name) + L"\\";
-    DeleteTree(root_);
+    DeleteTree(Extended(root_));
     MakeFolders(root_);
     if (withHl)
         WriteBytes(root_ + L"hl.exe", {});
@@ -226,6 +287,33 @@ GameFolder::GameFolder(bool withHl, bool withBackground)
         MakeFolders(Background());
     if (!CopyFileW((TestProgramFolder() + L"Velmora.exe").c_str(), Exe().c_str(), FALSE))
         throw std::runtime_error("cannot copy Velmora.exe");
+}
+
+std::wstring Extended(const std::wstring& path)
+{
+    if (path.rfind(L"\\\\", 0) == 0)
+        return path;
+    return L"\\\\?\\" + path;
+}
+
+std::wstring MakeLongFolder(const std::wstring& base, std::size_t length)
+{
+    std::wstring folder = base;
+    for (int level = 1; folder.size() < length; ++level) {
+        // Names of 180 characters, the last one making up the length.
+        const std::size_t remaining = length - folder.size();
+        std::wstring name = L"level" + std::to_wstring(level) + L"-";
+        const std::size_t size = remaining <= 201 ? remaining - 1 : 180;
+        if (size < name.size())
+            throw std::runtime_error("cannot make a folder of that length");
+        name.resize(size, L'x');
+        folder += name + L"\\";
+        if (!CreateDirectoryW(Extended(folder).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+            throw std::runtime_error("cannot make a long folder");
+    }
+    if (folder.size() != length)
+        throw std::runtime_error("cannot make a folder of that length");
+    return folder;
 }
 
 std::wstring GameFolder::Tile(int index) const
@@ -285,6 +373,11 @@ void Velmora::Start(const std::wstring& exe, const std::wstring& arguments, cons
     STARTUPINFOW startup{sizeof(startup)};
     PROCESS_INFORMATION info{};
     std::wstring folder = workDir.empty() ? exe.substr(0, exe.find_last_of(L'\\') + 1) : workDir;
+    if (exe.size() >= MAX_PATH) {
+        if (!StartWithAnyPathLength(exe, line, folder, &process_, &pid_))
+            throw std::runtime_error("cannot start " + Narrow(exe));
+        return;
+    }
     if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
                         &info))
         throw std::runtime_error("cannot start " + Narrow(exe));

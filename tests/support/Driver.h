@@ -66,6 +66,14 @@ private:
     std::thread releaser_;
 };
 
+// The extended form (\\?\) of a full path, which the file calls take at any
+// length.
+std::wstring Extended(const std::wstring& path);
+// Makes a folder below `base` (a folder path with a trailing backslash) whose
+// path is `length` characters long with its trailing backslash, one level at
+// a time through the extended form; the result is the ordinary form.
+std::wstring MakeLongFolder(const std::wstring& base, std::size_t length);
+
 struct MessageBoxInfo {
     HWND window = nullptr;
     std::wstring caption;

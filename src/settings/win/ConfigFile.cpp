@@ -29,6 +29,10 @@ bool IsReadOnlyFile(const std::wstring& path)
            !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// The profile functions take no path of MAX_PATH characters or more; such a
+// file is read, like every file is written, through a work copy.
+bool FitsProfileFunctions(const std::wstring& path) { return FileSystemPath(path).compare(0, 4, L"\\\\?\\") != 0; }
+
 // A section name no file holds by chance, for the section that closes a work
 // copy (see Commit).
 std::string ClosingSectionName()
@@ -46,7 +50,13 @@ std::string ClosingSectionName()
 
 std::wstring ConfigFilePath() { return ProgramFolder() + L"Velmora.cfg"; }
 
-IniFile::IniFile(std::wstring path) : path_(std::move(path)), profilePath_(path_) {}
+IniFile::IniFile(std::wstring path) : path_(std::move(path))
+{
+    if (FitsProfileFunctions(path_))
+        profilePath_ = path_;
+    else if (MakeWorkCopy())
+        profilePath_ = work_->Path();
+}
 
 IniFile::~IniFile()
 {
