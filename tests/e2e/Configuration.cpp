@@ -364,7 +364,7 @@ TEST(Configuration, FullDiskLeavesTheFileAsItWas)
         GameFolder game;
         const std::vector<std::wstring> scratch = ScratchFiles();
         FullDiskGame disk(game, withFile ? original : "");
-        const std::vector<std::wstring> entries = disk.Entries();
+        const std::vector<std::wstring> entries = FolderEntries(disk.Root());
         Velmora app;
         app.Start(disk.Exe());
         HWND main = app.MainWindow();
@@ -381,7 +381,7 @@ TEST(Configuration, FullDiskLeavesTheFileAsItWas)
             EXPECT_EQ(ReadText(disk.Config()), original);
         else
             EXPECT_FALSE(FileExists(disk.Config()));
-        EXPECT_EQ(disk.Entries(), entries);
+        EXPECT_EQ(FolderEntries(disk.Root()), entries);
         EXPECT_EQ(ScratchFiles(), scratch);
     }
 }
@@ -395,6 +395,7 @@ TEST(Configuration, LongGameFolderKeepsSettingsAndPresets)
     for (std::size_t length : {300u, 1000u}) {
         SCOPED_TRACE(length);
         GameFolder game;
+        const std::vector<std::wstring> scratch = ScratchFiles();
         const std::wstring root = MakeLongFolder(game.Root(), length);
         const std::wstring exe = root + L"Velmora.exe";
         ASSERT_TRUE(CopyFileW(Extended(game.Exe()).c_str(), Extended(exe).c_str(), FALSE));
@@ -427,6 +428,8 @@ TEST(Configuration, LongGameFolderKeepsSettingsAndPresets)
             ASSERT_TRUE(CloseSettings(form, CloseWay::Button1));
             ExpectCleanExit(app, main);
         }
+        EXPECT_EQ(FolderEntries(root), (std::vector<std::wstring>{L"Velmora.cfg", L"Velmora.exe", L"hl.exe"}));
+        EXPECT_EQ(ScratchFiles(), scratch);
         const std::wstring text = ConfigText(ReadText(Extended(root + L"Velmora.cfg")));
         EXPECT_EQ(ConfigValue(text, L"Config", L"Text_value"), caption);
         EXPECT_EQ(ConfigValue(text, L"Config", L"Page"), L"1");

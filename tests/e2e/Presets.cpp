@@ -295,7 +295,7 @@ TEST(Presets, FullDiskLeavesTheFileAsItWas)
     GameFolder game;
     const std::vector<std::wstring> scratch = ScratchFiles();
     FullDiskGame disk(game, original);
-    const std::vector<std::wstring> entries = disk.Entries();
+    const std::vector<std::wstring> entries = FolderEntries(disk.Root());
     Velmora app;
     app.Start(disk.Exe());
     HWND main = app.MainWindow();
@@ -344,6 +344,6 @@ TEST(Presets, FullDiskLeavesTheFileAsItWas)
     PostMessageW(main, WM_CLOSE, 0, 0);
     expectRefusal();
     EXPECT_TRUE(app.WaitExit());
-    EXPECT_EQ(disk.Entries(), entries);
+    EXPECT_EQ(FolderEntries(disk.Root()), entries);
     EXPECT_EQ(ScratchFiles(), scratch);
 }

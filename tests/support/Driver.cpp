@@ -296,6 +296,26 @@ std::wstring Extended(const std::wstring& path)
     return L"\\\\?\\" + path;
 }
 
+std::vector<std::wstring> FolderEntries(const std::wstring& folder)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    std::wstring pattern = Extended(folder);
+    if (pattern.back() != L'\\')
+        pattern += L'\\';
+    HANDLE find = FindFirstFileW((pattern + L"*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const std::wstring name = data.cFileName;
+        if (name != L"." && name != L"..")
+            names.push_back(name);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::wstring MakeLongFolder(const std::wstring& base, std::size_t length)
 {
     std::wstring folder = base;

@@ -183,23 +183,6 @@ FullDiskGame::FullDiskGame(const GameFolder& game, const std::string& config)
         throw std::runtime_error("the small disk is not full or has no program");
 }
 
-std::vector<std::wstring> FullDiskGame::Entries() const
-{
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((root_ + L"*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        const std::wstring name = data.cFileName;
-        if (name != L"." && name != L"..")
-            names.push_back(name);
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::vector<std::wstring> ScratchFiles()
 {
     wchar_t folder[MAX_PATH];

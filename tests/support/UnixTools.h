@@ -60,8 +60,6 @@ public:
     const std::wstring& Root() const { return root_; }   // with trailing backslash
     std::wstring Exe() const { return root_ + L"Velmora.exe"; }
     std::wstring Config() const { return root_ + L"Velmora.cfg"; }
-    // The names of the files and folders in Root(), sorted.
-    std::vector<std::wstring> Entries() const;
 
 private:
     std::wstring root_;
