@@ -83,8 +83,6 @@ void Terminate()
     }
 }
 
-bool Terminated() { return terminated; }
-
 void SetMainAccelerators(HWND window, HACCEL accelerators)
 {
     mainWindow = window;
@@ -92,15 +90,6 @@ void SetMainAccelerators(HWND window, HACCEL accelerators)
 }
 
 void RegisterDialogWindow(HWND window) { dialogWindows.push_back(window); }
-
-void UnregisterDialogWindow(HWND window)
-{
-    for (auto it = dialogWindows.begin(); it != dialogWindows.end(); ++it)
-        if (*it == window) {
-            dialogWindows.erase(it);
-            break;
-        }
-}
 
 void RunModal(HWND window, HWND owner, const bool& done)
 {

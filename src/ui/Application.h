@@ -47,13 +47,11 @@ void Guarded(HWND owner, F&& handler)
 void ProcessMessages();
 void RunMessageLoop();
 void Terminate();
-bool Terminated();
 
 // Keyboard routing for the windows of the program: accelerators of the main
 // window, and dialog navigation (Tab, arrows) for forms that have controls.
 void SetMainAccelerators(HWND window, HACCEL accelerators);
 void RegisterDialogWindow(HWND window);
-void UnregisterDialogWindow(HWND window);
 
 // Runs a nested loop while `window` is shown modally, with `owner` disabled.
 void RunModal(HWND window, HWND owner, const bool& done);

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "conversion/win/ConvertPicture.h"
+#include "conversion/win/Restore.h"
 #include "core/CommandLine.h"
 #include "core/GameCommandLine.h"
 #include "core/Settings.h"
@@ -273,6 +274,18 @@ bool TForm1::Convert(const std::wstring& path)
     if (closePending_ && converting_ == 0)
         Close();
     return converted;
+}
+
+void TForm1::N10Click()
+{
+    if (ShowMessageBox(handle_, L"Точно восстановить?", L"Восстановление",
+                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) != IDYES)
+        return;
+    if (RestoreStockBackground(*this))
+        return;
+    ShowPlainMessage(handle_, L"Не найден файл \"cs16img.ipk\".");
+    EnableMenuItem(Menu(), kN10, MF_BYCOMMAND | MF_GRAYED);
+    DrawMenuBar(handle_);
 }
 
 void TForm1::CS1Click() { LaunchGame(); }

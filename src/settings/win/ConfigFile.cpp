@@ -117,11 +117,6 @@ std::int32_t IniFile::ReadInteger(const std::wstring& section, const std::wstrin
     return IniToInteger(ReadString(section, key, L""), def);
 }
 
-bool IniFile::ReadBool(const std::wstring& section, const std::wstring& key, bool def) const
-{
-    return IniToBool(ReadString(section, key, L""), def);
-}
-
 void IniFile::WriteString(const std::wstring& section, const std::wstring& key, const std::wstring& value)
 {
     StartWriting();
@@ -132,11 +127,6 @@ void IniFile::WriteString(const std::wstring& section, const std::wstring& key, 
 void IniFile::WriteInteger(const std::wstring& section, const std::wstring& key, std::int32_t value)
 {
     WriteString(section, key, IniFromInteger(value));
-}
-
-void IniFile::WriteBool(const std::wstring& section, const std::wstring& key, bool value)
-{
-    WriteString(section, key, IniFromBool(value));
 }
 
 std::vector<std::wstring> IniFile::SectionNames() const

@@ -33,10 +33,8 @@ public:
 
     std::wstring ReadString(const std::wstring& section, const std::wstring& key, const std::wstring& def) const;
     std::int32_t ReadInteger(const std::wstring& section, const std::wstring& key, std::int32_t def) const;
-    bool ReadBool(const std::wstring& section, const std::wstring& key, bool def) const;
     void WriteString(const std::wstring& section, const std::wstring& key, const std::wstring& value);
     void WriteInteger(const std::wstring& section, const std::wstring& key, std::int32_t value);
-    void WriteBool(const std::wstring& section, const std::wstring& key, bool value);
     std::vector<std::wstring> SectionNames() const;
     void EraseSection(const std::wstring& section);
     void Commit();

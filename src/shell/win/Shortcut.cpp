@@ -44,7 +44,6 @@ public:
     ComPtr(const ComPtr&) = delete;
     ComPtr& operator=(const ComPtr&) = delete;
     T* operator->() const { return p_; }
-    T** Receive() { return &p_; }
     void** ReceiveVoid() { return reinterpret_cast<void**>(&p_); }
     explicit operator bool() const { return p_ != nullptr; }
 
