@@ -7,7 +7,6 @@
 #include "MetafileSamples.h"
 #include "Pictures.h"
 #include "UnixTools.h"
-#include "core/MessageText.h"
 
 namespace {
 
@@ -18,27 +17,20 @@ const std::vector<std::wstring> kFirstFiveTiles = {L"800_1_a_loading.tga", L"800
                                                    L"800_1_c_loading.tga", L"800_1_d_loading.tga",
                                                    L"800_2_a_loading.tga"};
 
-// Starts /setbg, expects the error report with `text`, presses OK and checks
-// that the main window stays open. Returns the status line at that moment.
-std::wstring ExpectError(const GameFolder& game, const std::wstring& picture, const std::wstring& text,
-                         bool prefixOnly = false)
+// Starts /setbg, expects the error report with `text` (ending in a blank: its
+// start), presses OK and checks that the main window stays open. Returns the
+// status line at that moment.
+std::wstring ExpectError(const GameFolder& game, const std::wstring& picture, const std::wstring& text)
 {
-    const std::wstring shown = ShortenLongRuns(text);   // as every message box shows it
+    SCOPED_TRACE(Narrow(picture));
     Velmora app;
     app.Start(game, L"/setbg \"" + picture + L"\"");
     MessageBoxInfo box;
-    EXPECT_TRUE(app.WaitMessageBox(box, std::chrono::seconds(60))) << Narrow(picture);
-    if (!box.window)
+    if (!WaitBox(app, {text}, box))
         return L"";
-    if (prefixOnly)
-        EXPECT_EQ(box.text.substr(0, shown.size()), shown);
-    else
-        EXPECT_EQ(box.text, shown);
-    EXPECT_EQ(box.caption, L"CS Velmora");
-    EXPECT_EQ(MessageBoxIcon(box.window), static_cast<int>(reinterpret_cast<ULONG_PTR>(IDI_ERROR)));
     HWND main = app.MainWindow();
     const std::wstring status = WindowText(FindChild(main, L"Static"));
-    PressButton(box.window, IDOK);
+    EXPECT_TRUE(Dismiss(box.window));
     EXPECT_FALSE(app.WaitExit(std::chrono::seconds(2)));
     EXPECT_NE(app.MainWindow(std::chrono::seconds(1)), nullptr);
     PostMessageW(main, WM_CLOSE, 0, 0);
@@ -99,7 +91,7 @@ TEST(ConversionErrors, MissingBackgroundFolderFailsAtTheFirstTile)
     const std::wstring path = game.Root() + L"photo.bmp";
     WriteBytes(path, Bmp24(Pattern(80, 60)));
     const std::wstring status = ExpectError(
-        game, path, L"Cannot create file \"" + game.Background() + L"800_1_a_loading.bmp\". ", true);
+        game, path, L"Cannot create file \"" + game.Background() + L"800_1_a_loading.bmp\". ");
     EXPECT_EQ(status, L"Обработка изображения \"800_1_a_loading\"...");
 }
 
@@ -188,8 +180,7 @@ TEST(ConversionErrors, ErrorAboutADeepPathFitsOnTheScreen)
         EXPECT_EQ(box.text.rfind(L"Cannot open file \"" + picture.substr(0, 20), 0), 0u) << Narrow(box.text);
         EXPECT_NE(box.text.find(picture.substr(picture.size() - 40) + L"\". "), std::wstring::npos)
             << Narrow(box.text);
-        PressButton(box.window, IDOK);
-        EXPECT_TRUE(WaitUntil([&] { return !app.HasMessageBox(); }));
+        EXPECT_TRUE(Dismiss(box.window));
         PostMessageW(app.MainWindow(), WM_CLOSE, 0, 0);
         EXPECT_TRUE(app.WaitExit());
     }

@@ -8,7 +8,6 @@
 #include "Form2Driver.h"
 #include "UnixTools.h"
 #include "conversion/TgaEncoder.h"
-#include "core/MessageText.h"
 #include "ui/Form2.h"
 #include "ui/InputBox.h"
 
@@ -40,22 +39,14 @@ struct Session : SettingsSession {
         EXPECT_EQ(WindowText(GetDlgItem(box, IDOK)), L"OK");
         EXPECT_EQ(WindowText(GetDlgItem(box, IDCANCEL)), L"Cancel");
         SetText(edit, name);
-        PressButton(box, confirm ? IDOK : IDCANCEL);
-        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+        ASSERT_TRUE(Dismiss(box, confirm ? IDOK : IDCANCEL));
         Settle(form);
     }
 
     // Waits for a plain message, checks it and dismisses it.
     void ExpectPlainMessage(const std::wstring& text)
     {
-        MessageBoxInfo box;
-        ASSERT_TRUE(app.WaitMessageBox(box));
-        EXPECT_EQ(box.caption, L"CS Velmora");
-        EXPECT_EQ(box.text, text);
-        EXPECT_EQ(box.buttons.size(), 1u);
-        EXPECT_EQ(MessageBoxIcon(box.window), 0);
-        PressButton(box.window, IDOK);
-        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box.window); }));
+        ASSERT_TRUE(ExpectBoxAndPressOk(app, {text, L"CS Velmora", kNoIcon}));
         Settle(form);
     }
 
@@ -194,9 +185,8 @@ TEST(Presets, DeleteAsksFirstAndRemovesTheWholeSection)
         EXPECT_EQ(box.caption, L"Удаление");
         EXPECT_EQ(box.owner, s.form);
         EXPECT_EQ(box.buttons.size(), 2u);
-        EXPECT_EQ(MessageBoxIcon(box.window), static_cast<int>(reinterpret_cast<ULONG_PTR>(IDI_QUESTION)));
-        PressButton(box.window, answer);
-        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box.window); }));
+        EXPECT_EQ(MessageBoxIcon(box.window), kQuestionIcon);
+        ASSERT_TRUE(Dismiss(box.window, answer));
         Settle(s.form);
         if (answer == IDNO) {
             EXPECT_EQ(ReadText(s.game.Config()), before);
@@ -229,8 +219,7 @@ TEST(Presets, QuestionAboutALongNameFitsOnTheScreen)
     EXPECT_LE(rect.right - rect.left, GetSystemMetrics(SM_CXSCREEN));
     EXPECT_EQ(box.text.rfind(L"Удалить настройку Ночь___", 0), 0u) << Narrow(box.text);
     EXPECT_EQ(box.text.substr(box.text.size() - 11), L"_____Конец?") << Narrow(box.text);
-    PressButton(box.window, IDNO);
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box.window); }));
+    ASSERT_TRUE(Dismiss(box.window, IDNO));
     ASSERT_TRUE(CloseSettings(s.form, CloseWay::Button1));
     ASSERT_TRUE(CloseMain(s.app, s.main));
 }
@@ -249,14 +238,8 @@ TEST(Presets, FailedSaveWritesNoPartOfThePreset)
             return box && GetDlgItem(box, kInputBoxEditId);
         }));
         SetText(GetDlgItem(box, kInputBoxEditId), L"Night");
-        PressButton(box, IDOK);
-        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
-        MessageBoxInfo error;
-        ASSERT_TRUE(s.app.WaitMessageBox(error));
-        EXPECT_EQ(error.caption, L"CS Velmora");
-        EXPECT_EQ(error.text, ShortenLongRuns(L"Unable to write to " + s.game.Config() + L"."));
-        PressButton(error.window, IDOK);
-        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(error.window); }));
+        ASSERT_TRUE(Dismiss(box));
+        ASSERT_TRUE(ExpectBoxAndPressOk(s.app, {L"Unable to write to " + s.game.Config() + L"."}));
     }
     EXPECT_EQ(ReadText(s.game.Config()), before);
     EXPECT_EQ(s.List(), std::vector<std::wstring>{L"Day"});
@@ -329,11 +312,7 @@ TEST(Presets, FullDiskLeavesTheFileAsItWas)
     HWND combo = DialogItem(form, kComboBox1);
     ASSERT_EQ(ComboItems(combo), std::vector<std::wstring>{L"Day"});
     const auto expectRefusal = [&] {
-        MessageBoxInfo box;
-        ASSERT_TRUE(app.WaitMessageBox(box));
-        EXPECT_EQ(box.text, L"Unable to write to " + disk.Config() + L".");
-        PressButton(box.window, IDOK);
-        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box.window); }));
+        ASSERT_TRUE(ExpectBoxAndPressOk(app, {L"Unable to write to " + disk.Config() + L"."}));
         EXPECT_EQ(ReadText(disk.Config()), original);
     };
 
@@ -344,8 +323,7 @@ TEST(Presets, FullDiskLeavesTheFileAsItWas)
         return input && GetDlgItem(input, kInputBoxEditId);
     }));
     SetText(GetDlgItem(input, kInputBoxEditId), L"Night");
-    PressButton(input, IDOK);
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(input); }));
+    ASSERT_TRUE(Dismiss(input));
     expectRefusal();
     Settle(form);
     EXPECT_EQ(ComboItems(combo), std::vector<std::wstring>{L"Day"});
@@ -356,8 +334,7 @@ TEST(Presets, FullDiskLeavesTheFileAsItWas)
     MessageBoxInfo question;
     ASSERT_TRUE(app.WaitMessageBox(question));
     EXPECT_EQ(question.text, L"Удалить настройку Day?");
-    PressButton(question.window, IDYES);
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(question.window); }));
+    ASSERT_TRUE(Dismiss(question.window, IDYES));
     expectRefusal();
     Settle(form);
     EXPECT_EQ(ComboItems(combo), std::vector<std::wstring>{L"Day"});

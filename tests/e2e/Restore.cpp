@@ -9,7 +9,6 @@
 #include "Driver.h"
 #include "UnixTools.h"
 #include "conversion/StockPackageWriter.h"
-#include "core/MessageText.h"
 
 namespace {
 
@@ -90,14 +89,13 @@ int RunTool(const std::wstring& arguments)
     return static_cast<int>(code);
 }
 
-// Waits until a box has gone and the program is back in a message loop: the
-// restore runs on the window's thread, so a sent message is answered only
-// once it has ended or shows its own box.
-void WaitGoneAndIdle(HWND box, HWND main)
+// Answers a box and waits until the program is back in a message loop: the
+// restore runs on the window's thread, so the program is idle again only once
+// the restore has ended or shows its own box.
+void AnswerAndSettle(HWND box, int answer, HWND main)
 {
-    WaitUntil([&] { return !IsWindow(box); });
-    DWORD_PTR result = 0;
-    SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result);
+    EXPECT_TRUE(Dismiss(box, answer));
+    Settle(main);
 }
 
 // Chooses the menu item and answers the confirmation with `answer`; returns
@@ -111,8 +109,7 @@ std::optional<MessageBoxInfo> ChooseRestore(const Velmora& app, HWND main, int a
         return std::nullopt;
     }
     EXPECT_EQ(confirm.text, L"Точно восстановить?");
-    PressButton(confirm.window, answer);
-    WaitGoneAndIdle(confirm.window, main);
+    AnswerAndSettle(confirm.window, answer, main);
     MessageBoxInfo box;
     if (!app.WaitMessageBox(box, std::chrono::milliseconds(0)))
         return std::nullopt;
@@ -188,7 +185,6 @@ void RunCases(const std::vector<Case>& cases)
         std::wstring error = c.error;
         if (auto at = error.find(L"{bg}"); at != std::wstring::npos)
             error.replace(at, 4, game.Background());
-        error = ShortenLongRuns(error);   // as every message box shows it
         WriteOldTiles(game);
         c.prepare(game);
         const auto box = ChooseRestore(app, main);
@@ -197,17 +193,8 @@ void RunCases(const std::vector<Case>& cases)
         } else if (!box) {
             ADD_FAILURE() << "no error box";
         } else {
-            if (error.back() == L' ') {   // a prefix: the system's reason follows
-                EXPECT_EQ(box->text.substr(0, error.size()), error) << Narrow(box->text);
-                EXPECT_GT(box->text.size(), error.size()) << "no reason given";
-            } else {
-                EXPECT_EQ(box->text, error);
-            }
-            EXPECT_EQ(box->caption, L"CS Velmora");
-            EXPECT_EQ(box->owner, main);
-            EXPECT_EQ(MessageBoxIcon(box->window), static_cast<int>(reinterpret_cast<ULONG_PTR>(IDI_ERROR)));
-            PressButton(box->window, IDOK);
-            WaitGoneAndIdle(box->window, main);
+            CheckBox(*box, {error, L"CS Velmora", kErrorIcon, main});
+            AnswerAndSettle(box->window, IDOK, main);
         }
         const auto tiles = ReadTiles(game);
         for (int i = 0; i < 12; ++i) {
@@ -287,9 +274,8 @@ TEST(Restore, ConfirmsThenPutsBackTheTilesOfAPackageMadeByTheTool)
     };
     EXPECT_TRUE(isDefault(IDYES));
     EXPECT_FALSE(isDefault(IDNO));
-    EXPECT_EQ(MessageBoxIcon(confirm.window), static_cast<int>(reinterpret_cast<ULONG_PTR>(IDI_QUESTION)));
-    PressButton(confirm.window, IDNO);
-    WaitGoneAndIdle(confirm.window, main);
+    EXPECT_EQ(MessageBoxIcon(confirm.window), kQuestionIcon);
+    AnswerAndSettle(confirm.window, IDNO, main);
     EXPECT_FALSE(app.HasMessageBox());
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(ReadBytes(game.Tile(i)), OldTile(i));
@@ -349,13 +335,9 @@ TEST(Restore, APackageThatCannotBeOpenedDisablesTheCommand)
 
         const auto box = ChooseRestore(app, main);
         ASSERT_TRUE(box);
-        EXPECT_EQ(box->text, kNotFound);
-        EXPECT_EQ(box->caption, L"CS Velmora");
-        EXPECT_EQ(box->buttons.size(), 1u);
-        EXPECT_EQ(MessageBoxIcon(box->window), 0);
+        CheckBox(*box, {kNotFound, L"CS Velmora", kNoIcon});
         EXPECT_TRUE(N10Enabled(main)) << "disabled before the message is dismissed";
-        PressButton(box->window, IDOK);
-        WaitGoneAndIdle(box->window, main);
+        AnswerAndSettle(box->window, IDOK, main);
         EXPECT_FALSE(N10Enabled(main));
         for (int i = 0; i < 12; ++i)
             EXPECT_EQ(ReadBytes(game.Tile(i)), OldTile(i));

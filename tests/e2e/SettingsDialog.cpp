@@ -11,7 +11,6 @@
 #include "ShellRegistry.h"
 #include "UnixTools.h"
 #include "conversion/TgaEncoder.h"
-#include "core/MessageText.h"
 #include "settings/SettingsTable.h"
 #include "ui/Form2.h"
 
@@ -321,11 +320,7 @@ TEST(SettingsDialog, FailedPageWriteIsReportedAndTheDialogCloses)
     const std::wstring before = ReadConfig(s.game);
     auto locked = std::make_unique<ImmutableScope>(s.game.Config());
     Click(s.Item(kButton1));
-    MessageBoxInfo box;
-    ASSERT_TRUE(s.app.WaitMessageBox(box));
-    EXPECT_EQ(box.caption, L"CS Velmora");
-    EXPECT_EQ(box.text, ShortenLongRuns(L"Unable to write to " + s.game.Config() + L"."));
-    PressButton(box.window, IDOK);
+    ASSERT_TRUE(ExpectBoxAndPressOk(s.app, {L"Unable to write to " + s.game.Config() + L"."}));
     EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(s.form); }));
     EXPECT_EQ(ReadConfig(s.game), before);
     locked.reset();
@@ -408,7 +403,7 @@ TEST(SettingsDialog, ShortcutThatCannotBeWrittenIsReportedAndLeavesTheBoxUncheck
     TestDesktop desktop(game.Root() + L"Desktop");
     WriteText(desktop.Shortcut(), "an earlier shortcut");
     auto locked = std::make_unique<ImmutableScope>(desktop.Shortcut());
-    const std::wstring report = ShortenLongRuns(L"Cannot create file \"" + desktop.Shortcut() + L"\". ");
+    const std::wstring report = L"Cannot create file \"" + desktop.Shortcut() + L"\". ";
     Velmora app;
     app.Start(game);
     HWND main = app.MainWindow();
@@ -417,11 +412,7 @@ TEST(SettingsDialog, ShortcutThatCannotBeWrittenIsReportedAndLeavesTheBoxUncheck
     // The first showing finds the shortcut and cannot write it again; the
     // verb box still follows the registry.
     ChooseMenuItem(main, L"Настройки");
-    MessageBoxInfo box;
-    ASSERT_TRUE(app.WaitMessageBox(box));
-    EXPECT_EQ(box.text.compare(0, report.size(), report), 0) << Narrow(box.text);
-    EXPECT_EQ(box.caption, L"CS Velmora");
-    PressButton(box.window, IDOK);
+    ASSERT_TRUE(ExpectBoxAndPressOk(app, {report}));
     HWND form = app.WaitWindow(TForm2::kClassName);
     ASSERT_NE(form, nullptr);
     Settle(form);
@@ -430,10 +421,7 @@ TEST(SettingsDialog, ShortcutThatCannotBeWrittenIsReportedAndLeavesTheBoxUncheck
 
     // The user's tick fails the same way; the shortcut already there stays.
     Click(DialogItem(form, kCheckBox1));
-    ASSERT_TRUE(app.WaitMessageBox(box));
-    EXPECT_EQ(box.text.compare(0, report.size(), report), 0) << Narrow(box.text);
-    PressButton(box.window, IDOK);
-    ASSERT_TRUE(WaitUntil([&] { return !app.HasMessageBox(); }));
+    ASSERT_TRUE(ExpectBoxAndPressOk(app, {report}));
     Settle(form);
     EXPECT_FALSE(IsChecked(DialogItem(form, kCheckBox1)));
     EXPECT_EQ(ReadText(desktop.Shortcut()), "an earlier shortcut");

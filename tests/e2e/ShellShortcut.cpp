@@ -8,13 +8,10 @@
 #include "ShellRegistry.h"
 #include "UnixTools.h"
 #include "core/AppError.h"
-#include "core/MessageText.h"
 #include "shell/win/Shortcut.h"
 
 namespace {
 
-const wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-const wchar_t kUserShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 const wchar_t kDescription[] = L"Программа для смены фоновой картинки CS";
 
 // A second installation inside the game folder; returns its Velmora.exe.
@@ -41,18 +38,6 @@ protected:
         registry_.Keep(HKEY_CURRENT_USER, kUserShellFolders);
     }
 
-    // A desktop folder inside the test's game folder. The shell-link object
-    // refreshes "Shell Folders" from "User Shell Folders" as it works, so
-    // both name it.
-    std::wstring UseDesktop(const GameFolder& game)
-    {
-        std::wstring desktop = game.Root() + L"Desktop";
-        CreateDirectoryW(desktop.c_str(), nullptr);
-        RegWriteString(HKEY_CURRENT_USER, kShellFolders, L"Desktop", desktop);
-        RegWriteString(HKEY_CURRENT_USER, kUserShellFolders, L"Desktop", desktop, REG_EXPAND_SZ);
-        return desktop;
-    }
-
     void RunSwitch(const GameFolder& game, const std::wstring& workDir = L"") { RunSwitch(game.Exe(), workDir); }
     void RunSwitch(const std::wstring& exe, const std::wstring& workDir = L"")
     {
@@ -61,26 +46,19 @@ protected:
         ASSERT_TRUE(app.WaitExit()) << "the window stayed open";
     }
 
-    // A switch that fails shows the default error report and leaves the
-    // window open; returns the text of the report.
-    std::wstring RunFailingSwitch(const GameFolder& game)
+    // A switch that fails shows the default error report with `text` and
+    // leaves the window open.
+    void RunFailingSwitch(const GameFolder& game, const std::wstring& text)
     {
         Velmora app;
         app.Start(game, L"/placeshortcut");
-        MessageBoxInfo box;
-        if (!app.WaitMessageBox(box)) {
-            ADD_FAILURE() << "no error was shown";
-            return L"";
-        }
-        EXPECT_EQ(box.caption, L"CS Velmora");
-        EXPECT_EQ(MessageBoxIcon(box.window), static_cast<int>(reinterpret_cast<ULONG_PTR>(IDI_ERROR)));
-        PressButton(box.window, IDOK);
+        if (!ExpectBoxAndPressOk(app, {text}))
+            return;
         HWND main = app.MainWindow();
         EXPECT_NE(main, nullptr) << "a failed switch leaves the window open";
         EXPECT_TRUE(app.Running());
         PostMessageW(main, WM_CLOSE, 0, 0);
         EXPECT_TRUE(app.WaitExit());
-        return box.text;
     }
 
     void ExpectShortcutTo(const std::wstring& linkPath, const GameFolder& game) { ExpectShortcutTo(linkPath, game.Exe()); }
@@ -103,7 +81,8 @@ protected:
 TEST_F(ShellShortcut, SwitchReplacesTheShortcutAndCloses)
 {
     GameFolder game;
-    const std::wstring link = UseDesktop(game) + L"\\CS Velmora.lnk";
+    const TestDesktop desktop(game.Root() + L"Desktop");
+    const std::wstring link = desktop.Shortcut();
     WriteText(link, "not a shortcut");
     RunSwitch(game);
     ExpectShortcutTo(link, game);
@@ -118,17 +97,17 @@ TEST_F(ShellShortcut, SwitchReplacesTheShortcutAndCloses)
 TEST_F(ShellShortcut, PresenceAndRemovalConcernOnlyTheFileOfThatName)
 {
     GameFolder game;
-    const std::wstring desktop = UseDesktop(game);
-    const std::wstring link = desktop + L"\\CS Velmora.lnk";
+    const TestDesktop desktop(game.Root() + L"Desktop");
+    const std::wstring link = desktop.Shortcut();
     EXPECT_EQ(DesktopShortcutPath(), link);
     EXPECT_FALSE(IsDesktopShortcutPresent());
 
     WriteText(link, "any content counts");
-    WriteText(desktop + L"\\My CS.lnk", "renamed by the user");
+    WriteText(desktop.Folder() + L"\\My CS.lnk", "renamed by the user");
     EXPECT_TRUE(IsDesktopShortcutPresent());
     RemoveDesktopShortcut();
     EXPECT_FALSE(FileExists(link));
-    EXPECT_TRUE(FileExists(desktop + L"\\My CS.lnk"));
+    EXPECT_TRUE(FileExists(desktop.Folder() + L"\\My CS.lnk"));
     EXPECT_FALSE(IsDesktopShortcutPresent());
     RemoveDesktopShortcut();   // nothing there: says nothing
 
@@ -187,13 +166,13 @@ TEST_F(ShellShortcut, NoDesktopValueMeansTheUsersOwnDesktopFolder)
 TEST_F(ShellShortcut, DesktopValueOfAnotherTypeIsReported)
 {
     GameFolder game;
-    const std::wstring desktop = UseDesktop(game);
+    const TestDesktop desktop(game.Root() + L"Desktop");
     RegWrite(HKEY_CURRENT_USER, kShellFolders, L"Desktop", REG_DWORD, {1, 0, 0, 0});
-    EXPECT_EQ(RunFailingSwitch(game), L"Invalid data type for 'Desktop'");
-    EXPECT_FALSE(FileExists(desktop + L"\\CS Velmora.lnk"));
+    RunFailingSwitch(game, L"Invalid data type for 'Desktop'");
+    EXPECT_FALSE(FileExists(desktop.Shortcut()));
 
     for (DWORD type : {REG_BINARY, REG_MULTI_SZ, REG_NONE}) {
-        RegWrite(HKEY_CURRENT_USER, kShellFolders, L"Desktop", type, StringBytes(desktop));
+        RegWrite(HKEY_CURRENT_USER, kShellFolders, L"Desktop", type, StringBytes(desktop.Folder()));
         try {
             DesktopShortcutPath();
             ADD_FAILURE() << "no error for type " << type;
@@ -211,16 +190,17 @@ TEST_F(ShellShortcut, MissingShellLinkObjectIsReported)
     RegWriteString(HKEY_CLASSES_ROOT, server, L"", L"C:\\nowhere\\missing.dll");
 
     GameFolder game;
-    const std::wstring desktop = UseDesktop(game);
-    EXPECT_EQ(RunFailingSwitch(game), L"Cannot create the shell link object.");
-    EXPECT_FALSE(FileExists(desktop + L"\\CS Velmora.lnk"));
+    const TestDesktop desktop(game.Root() + L"Desktop");
+    RunFailingSwitch(game, L"Cannot create the shell link object.");
+    EXPECT_FALSE(FileExists(desktop.Shortcut()));
 }
 
 TEST_F(ShellShortcut, ShortcutThatCannotBeSavedIsReported)
 {
     GameFolder game;
-    const std::wstring desktop = UseDesktop(game);
-    const std::wstring link = desktop + L"\\CS Velmora.lnk";
+    const TestDesktop testDesktop(game.Root() + L"Desktop");
+    const std::wstring desktop = testDesktop.Folder();
+    const std::wstring link = testDesktop.Shortcut();
     struct Case {
         const char* name;
         std::function<std::unique_ptr<ImmutableScope>()> setup;
@@ -245,14 +225,10 @@ TEST_F(ShellShortcut, ShortcutThatCannotBeSavedIsReported)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::wstring text;
         {
             const auto locked = c.setup();
-            text = RunFailingSwitch(game);
+            RunFailingSwitch(game, L"Cannot create file \"" + link + L"\". ");
         }
-        const std::wstring start = ShortenLongRuns(L"Cannot create file \"" + link + L"\". ");
-        EXPECT_EQ(text.compare(0, start.size(), start), 0) << Narrow(text);
-        EXPECT_GT(text.size(), start.size()) << "the reason is missing";
         c.check();
         DeleteFileW(link.c_str());
     }

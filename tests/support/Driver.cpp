@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/MessageText.h"
 #include "settings/SettingsTable.h"
 
 namespace {
@@ -481,6 +482,71 @@ MessageBoxInfo ReadMessageBox(HWND dialog)
 void PressButton(HWND dialog, int id)
 {
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+bool Dismiss(HWND box, int button)
+{
+    PressButton(box, button);
+    return WaitUntil([&] { return !IsWindow(box); });
+}
+
+void CheckBox(const MessageBoxInfo& shown, const ExpectedBox& expected)
+{
+    SCOPED_TRACE("the box \"" + Narrow(shown.caption) + "\": " + Narrow(shown.text));
+    const std::wstring text = ShortenLongRuns(expected.text);
+    if (!text.empty() && text.back() == L' ') {
+        EXPECT_EQ(shown.text.substr(0, text.size()), text);
+        EXPECT_GT(shown.text.size(), text.size()) << "no reason given";
+    } else {
+        EXPECT_EQ(shown.text, text);
+    }
+    EXPECT_EQ(shown.caption, expected.caption);
+    if (expected.owner)
+        EXPECT_EQ(shown.owner, *expected.owner) << Narrow(ClassOf(shown.owner));
+    EXPECT_EQ(shown.buttons.size(), 1u);
+    EXPECT_EQ(MessageBoxIcon(shown.window), expected.icon);
+}
+
+bool WaitBox(const Velmora& app, const ExpectedBox& expected, MessageBoxInfo& shown, std::chrono::milliseconds timeout)
+{
+    if (!app.WaitMessageBox(shown, timeout)) {
+        ADD_FAILURE() << "no message box came; expected " << Narrow(expected.text);
+        return false;
+    }
+    CheckBox(shown, expected);
+    return true;
+}
+
+bool ExpectBoxAndPressOk(const Velmora& app, const ExpectedBox& expected, std::chrono::milliseconds timeout)
+{
+    MessageBoxInfo shown;
+    if (!WaitBox(app, expected, shown, timeout))
+        return false;
+    EXPECT_TRUE(Dismiss(shown.window));
+    return true;
+}
+
+void Settle(HWND window, std::chrono::milliseconds timeout)
+{
+    // Sent messages come before posted ones; a few rounds a moment apart let
+    // the thread take what was posted before as well.
+    for (int i = 0; i < 3; ++i) {
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(timeout.count()), &result);
+        Sleep(50);
+    }
+}
+
+bool WaitInteractive(const Velmora& app, HWND main)
+{
+    ChooseMenuItem(main, L"О программе");
+    MessageBoxInfo box;
+    if (!app.WaitMessageBox(box)) {
+        ADD_FAILURE() << "the menu did not answer";
+        return false;
+    }
+    EXPECT_EQ(box.caption, L"О программе");
+    return Dismiss(box.window);
 }
 
 namespace {

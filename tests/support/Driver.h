@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -119,6 +120,43 @@ MessageBoxInfo ReadMessageBox(HWND dialog);
 void PressButton(HWND dialog, int id);
 // The icon a message box shows: IDI_ERROR, IDI_QUESTION... as their ids, 0 when none.
 int MessageBoxIcon(HWND dialog);
+inline const int kErrorIcon = static_cast<int>(reinterpret_cast<ULONG_PTR>(IDI_ERROR));
+inline const int kQuestionIcon = static_cast<int>(reinterpret_cast<ULONG_PTR>(IDI_QUESTION));
+inline const int kInformationIcon = static_cast<int>(reinterpret_cast<ULONG_PTR>(IDI_INFORMATION));
+constexpr int kNoIcon = 0;
+
+// A box of the program with one OK button: by default the error report that
+// every failure ends in. `text` is the program's message; the box shows it
+// with long unbroken runs shortened as every message box does, and a text
+// that ends in a blank is only the start of what is shown, the system's
+// reason following it.
+struct ExpectedBox {
+    std::wstring text;
+    std::wstring caption = L"CS Velmora";
+    int icon = kErrorIcon;
+    std::optional<HWND> owner;   // compared when set, nullptr included
+};
+// Checks a box that is up against `expected`.
+void CheckBox(const MessageBoxInfo& shown, const ExpectedBox& expected);
+// Waits for a message box of the process and checks it; the box stays up.
+// False, the test failed, when none comes.
+bool WaitBox(const Velmora& app, const ExpectedBox& expected, MessageBoxInfo& shown,
+             std::chrono::milliseconds timeout = std::chrono::seconds(60));
+// Presses a button of a box, OK unless told otherwise, and waits until the
+// box has gone.
+bool Dismiss(HWND box, int button = IDOK);
+// Both: the box is checked and answered with OK. False when none came.
+bool ExpectBoxAndPressOk(const Velmora& app, const ExpectedBox& expected,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(60));
+
+// Waits until the thread of `window` has handled what was posted to it so far
+// and waits for input again: a sent message is answered only when the thread
+// is back in a message loop, the program's own or that of a box it shows.
+void Settle(HWND window, std::chrono::milliseconds timeout = std::chrono::seconds(60));
+// The main window shows before its activation step (the load, a switch) has
+// run; a menu command is handled only by the message loop after it. Opens the
+// about box through the menu and closes it again; false when it did not come.
+bool WaitInteractive(const Velmora& app, HWND main);
 
 // Menu items found by caption, the text before the tab; "&" is ignored.
 struct MenuItem {

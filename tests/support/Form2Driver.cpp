@@ -9,9 +9,6 @@
 
 namespace {
 
-const wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-const wchar_t kUserShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
-
 struct ItemSearch {
     int id;
     HWND found;
@@ -185,17 +182,6 @@ void Type(HWND control, const std::wstring& text)
         PostMessageW(control, WM_CHAR, c, 1);
 }
 
-void Settle(HWND form)
-{
-    // A sent message is handled only after the ones posted before it have
-    // been taken from the queue by the program's loop.
-    for (int i = 0; i < 3; ++i) {
-        DWORD_PTR result = 0;
-        SendMessageTimeoutW(form, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &result);
-        Sleep(50);
-    }
-}
-
 bool CloseSettings(HWND form, CloseWay way)
 {
     switch (way) {
@@ -258,43 +244,6 @@ std::vector<std::wstring> ConfigSections(const std::wstring& config)
         if (!line.empty() && line[0] == L'[')
             sections.push_back(line.substr(1, line.find(L']') - 1));
     return sections;
-}
-
-TestDesktop::TestDesktop(const std::wstring& folder) : folder_(folder)
-{
-    saved_[0].key = kShellFolders;
-    saved_[1].key = kUserShellFolders;
-    CreateDirectoryW(folder_.c_str(), nullptr);
-    for (Saved& saved : saved_) {
-        HKEY key = nullptr;
-        if (RegCreateKeyExW(HKEY_CURRENT_USER, saved.key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
-            ERROR_SUCCESS)
-            throw std::runtime_error("cannot open the shell folders");
-        DWORD size = 0;
-        if (RegQueryValueExW(key, L"Desktop", nullptr, &saved.type, nullptr, &size) == ERROR_SUCCESS) {
-            saved.had = true;
-            saved.data.resize(size);
-            RegQueryValueExW(key, L"Desktop", nullptr, &saved.type, saved.data.data(), &size);
-        }
-        const DWORD type = saved.key == kShellFolders ? REG_SZ : REG_EXPAND_SZ;
-        RegSetValueExW(key, L"Desktop", 0, type, reinterpret_cast<const BYTE*>(folder_.c_str()),
-                       static_cast<DWORD>((folder_.size() + 1) * sizeof(wchar_t)));
-        RegCloseKey(key);
-    }
-}
-
-TestDesktop::~TestDesktop()
-{
-    for (const Saved& saved : saved_) {
-        HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, saved.key, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
-            continue;
-        if (saved.had)
-            RegSetValueExW(key, L"Desktop", 0, saved.type, saved.data.data(), static_cast<DWORD>(saved.data.size()));
-        else
-            RegDeleteValueW(key, L"Desktop");
-        RegCloseKey(key);
-    }
 }
 
 SettingsSession::SettingsSession(const std::wstring& config)

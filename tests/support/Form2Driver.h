@@ -32,8 +32,6 @@ void ChooseComboItem(HWND combo, int index);
 void SetText(HWND edit, const std::wstring& text);
 // Types characters into a control, giving it the focus first with a click.
 void Type(HWND control, const std::wstring& text);
-// Waits until everything posted to the dialog so far has been handled.
-void Settle(HWND form);
 
 enum class CloseWay { Button1, CloseBox, SystemMenu, AltF4 };
 // Closes the dialog the given way and waits until it is hidden.
@@ -52,28 +50,6 @@ std::wstring ReadConfig(const GameFolder& game);
 std::wstring ConfigValue(const std::wstring& config, const std::wstring& section, const std::wstring& key);
 // The section names in file order.
 std::vector<std::wstring> ConfigSections(const std::wstring& config);
-
-// Points the user's desktop folder at a folder of the test's own for its
-// lifetime, then puts the previous values back. Wine's shell refreshes
-// "Shell Folders" from "User Shell Folders" as it works, so both are set.
-class TestDesktop {
-public:
-    explicit TestDesktop(const std::wstring& folder);
-    ~TestDesktop();
-    TestDesktop(const TestDesktop&) = delete;
-    TestDesktop& operator=(const TestDesktop&) = delete;
-    std::wstring Shortcut() const { return folder_ + L"\\CS Velmora.lnk"; }
-
-private:
-    struct Saved {
-        const wchar_t* key;
-        bool had = false;
-        DWORD type = REG_SZ;
-        std::vector<BYTE> data;
-    };
-    std::wstring folder_;
-    Saved saved_[2];
-};
 
 // The program started in its own game folder, with a configuration file when
 // `config` is not empty, and its settings dialog open.

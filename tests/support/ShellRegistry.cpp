@@ -254,3 +254,12 @@ RegistryGuard::~RegistryGuard()
         }
     }
 }
+
+TestDesktop::TestDesktop(std::wstring folder) : folder_(std::move(folder))
+{
+    registry_.Keep(HKEY_CURRENT_USER, kShellFolders);
+    registry_.Keep(HKEY_CURRENT_USER, kUserShellFolders);
+    CreateDirectoryW(folder_.c_str(), nullptr);
+    RegWriteString(HKEY_CURRENT_USER, kShellFolders, L"Desktop", folder_);
+    RegWriteString(HKEY_CURRENT_USER, kUserShellFolders, L"Desktop", folder_, REG_EXPAND_SZ);
+}

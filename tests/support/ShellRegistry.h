@@ -57,3 +57,25 @@ private:
     };
     std::vector<Saved> saved_;
 };
+
+// Where the shell keeps the user's folders, the desktop under "Desktop".
+constexpr const wchar_t* kShellFolders = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+constexpr const wchar_t* kUserShellFolders =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+
+// Points the user's desktop at a folder of the test's own, made if need be,
+// for the lifetime of the object; both keys are put back as they were then.
+// The shell-link object refreshes "Shell Folders" from "User Shell Folders"
+// as it works, so both name the folder.
+class TestDesktop {
+public:
+    explicit TestDesktop(std::wstring folder);
+    TestDesktop(const TestDesktop&) = delete;
+    TestDesktop& operator=(const TestDesktop&) = delete;
+    const std::wstring& Folder() const { return folder_; }
+    std::wstring Shortcut() const { return folder_ + L"\\CS Velmora.lnk"; }
+
+private:
+    RegistryGuard registry_;
+    std::wstring folder_;
+};
