@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Driver.h"
+#include "Pictures.h"
 #include "ShellRegistry.h"
 #include "shell/win/ContextVerb.h"
 
@@ -22,36 +23,6 @@ std::wstring UserVerb(const std::wstring& extension)
 }
 
 std::wstring CommandLineFor(const std::wstring& exe) { return L"\"" + exe + L"\" \"/setbg\" \"%1\""; }
-
-// A small 24-bit BMP with a colour ramp.
-std::vector<std::uint8_t> SmallBmp(int width, int height)
-{
-    const int stride = (width * 3 + 3) & ~3;
-    const std::uint32_t imageSize = static_cast<std::uint32_t>(stride * height);
-    std::vector<std::uint8_t> bmp(54 + imageSize, 0);
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            bmp[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-    };
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    put32(2, static_cast<std::uint32_t>(bmp.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<std::uint32_t>(width));
-    put32(22, static_cast<std::uint32_t>(height));
-    bmp[26] = 1;
-    bmp[28] = 24;
-    put32(34, imageSize);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            std::uint8_t* p = &bmp[54 + y * stride + x * 3];
-            p[0] = static_cast<std::uint8_t>(x * 255 / width);
-            p[1] = static_cast<std::uint8_t>(y * 255 / height);
-            p[2] = 0x80;
-        }
-    return bmp;
-}
 
 class ShellVerb : public ::testing::Test {
 protected:
@@ -87,12 +58,7 @@ protected:
     {
         Velmora app;
         app.Start(game, arguments);
-        MessageBoxInfo box;
-        ASSERT_TRUE(app.WaitMessageBox(box));
-        EXPECT_EQ(box.text, message);
-        EXPECT_EQ(box.caption, L"CS Velmora");
-        EXPECT_EQ(MessageBoxIcon(box.window), static_cast<int>(reinterpret_cast<ULONG_PTR>(IDI_ERROR)));
-        PressButton(box.window, IDOK);
+        ASSERT_TRUE(ExpectBoxAndPressOk(app, {message}));
         HWND main = app.MainWindow();
         ASSERT_NE(main, nullptr);
         EXPECT_TRUE(app.Running());
@@ -292,7 +258,7 @@ TEST_F(ShellVerb, RegisteredCommandLineConvertsThePicture)
     const std::wstring folder = game.Root() + L"My Pictures\\";
     CreateDirectoryW(folder.c_str(), nullptr);
     const std::wstring picture = folder + L"summer day.bmp";
-    WriteBytes(picture, SmallBmp(160, 120));
+    WriteBytes(picture, Bmp24(Pattern(160, 120)));
     std::wstring arguments = command.substr(program.size());
     arguments.replace(arguments.find(L"%1"), 2, picture);
 

@@ -1,35 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "Driver.h"
+#include "Pictures.h"
 
 namespace {
 
-// A small 24-bit BMP of one colour (blue, green, red).
-void WriteBmp(const std::wstring& path, std::uint8_t b, std::uint8_t g, std::uint8_t r)
-{
-    const int width = 8, height = 8, stride = width * 3;
-    const std::uint32_t size = 54 + stride * height;
-    std::vector<std::uint8_t> bytes(size, 0);
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            bytes[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-    };
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    put32(2, size);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, width);
-    put32(22, height);
-    bytes[26] = 1;
-    bytes[28] = 24;
-    for (std::size_t i = 54; i + 2 < size; i += 3) {
-        bytes[i] = b;
-        bytes[i + 1] = g;
-        bytes[i + 2] = r;
-    }
-    WriteBytes(path, bytes);
-}
+// A small picture of one colour.
+void WriteRedBmp(const std::wstring& path) { WriteBytes(path, Bmp24(Image(8, 8, PackRgb(255, 0, 0)))); }
 
 int TileCount(const GameFolder& game)
 {
@@ -45,12 +22,7 @@ void ExpectInteractiveAndClose(Velmora& app)
 {
     HWND main = app.MainWindow();
     ASSERT_NE(main, nullptr);
-    ChooseMenuItem(main, L"О программе");
-    MessageBoxInfo box;
-    ASSERT_TRUE(app.WaitMessageBox(box));
-    EXPECT_EQ(box.caption, L"О программе");
-    PressButton(box.window, IDOK);
-    ASSERT_TRUE(WaitUntil([&] { return !app.HasMessageBox(); }));
+    ASSERT_TRUE(WaitInteractive(app, main));
     EXPECT_TRUE(app.Running());
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_TRUE(app.WaitExit());
@@ -80,7 +52,7 @@ TEST(Switches, AnythingButTheWholeSwitchLeavesAnInteractiveRun)
         SCOPED_TRACE(Narrow(first));
         GameFolder game;
         const std::wstring picture = game.Root() + L"my picture.bmp";
-        WriteBmp(picture, 0, 0, 255);
+        WriteRedBmp(picture);
         const std::wstring arguments = std::wstring(first) == L"picture"
                                            ? L"\"" + picture + L"\""
                                            : std::wstring(first) + L" \"" + picture + L"\"";
@@ -98,7 +70,7 @@ TEST(Switches, SetBgConvertsWithTheStoredSettings)
 {
     GameFolder game;
     const std::wstring picture = game.Root() + L"my red picture.bmp";
-    WriteBmp(picture, 0, 0, 255);
+    WriteRedBmp(picture);
     WriteText(game.Config(), "[Config]\r\nColors=1\r\n");
     Velmora app;
     app.Start(game, L"\"/SetBG\" \"" + picture + L"\"");
@@ -122,12 +94,7 @@ TEST(Switches, FailedActionLeavesTheWindowOpen)
     WriteText(picture, "BM this is not a picture");
     Velmora app;
     app.Start(game, L"/setbg \"" + picture + L"\"");
-    MessageBoxInfo box;
-    ASSERT_TRUE(app.WaitMessageBox(box, std::chrono::seconds(60)));
-    EXPECT_EQ(box.caption, L"CS Velmora");
-    EXPECT_EQ(MessageBoxIcon(box.window), static_cast<int>(reinterpret_cast<ULONG_PTR>(IDI_ERROR)));
-    PressButton(box.window, IDOK);
-    ASSERT_TRUE(WaitUntil([&] { return !app.HasMessageBox(); }));
+    ASSERT_TRUE(ExpectBoxAndPressOk(app, {L"Bitmap image is not valid."}));
     ExpectInteractiveAndClose(app);
     EXPECT_EQ(ReadText(game.Config()), DefaultsFile());
 }
