@@ -5,7 +5,6 @@
 #include "Driver.h"
 #include "Form2Driver.h"
 #include "UnixTools.h"
-#include "core/MessageText.h"
 #include "ui/Form2.h"
 #include "ui/InputBox.h"
 
@@ -20,17 +19,6 @@ void RunAndClose(const GameFolder& game)
     ASSERT_NE(main, nullptr);
     PostMessageW(main, WM_CLOSE, 0, 0);
     ASSERT_TRUE(app.WaitExit());
-}
-
-// The main window is visible before its activation step (the load) has run;
-// a posted menu command is handled only by the message loop, after it.
-void WaitUntilInteractive(const Velmora& app, HWND main)
-{
-    ChooseMenuItem(main, L"О программе");
-    MessageBoxInfo box;
-    ASSERT_TRUE(app.WaitMessageBox(box));
-    PressButton(box.window, IDOK);
-    ASSERT_TRUE(WaitUntil([&] { return !app.HasMessageBox(); }));
 }
 
 // Closes the main window; a run that ends with no message box passes.
@@ -60,124 +48,123 @@ TEST(Configuration, FirstRunWritesTheFourteenKeysInOrder)
     EXPECT_EQ(ReadText(game.Config()), DefaultsFile());
 }
 
-TEST(Configuration, ValuesAreReadByTheirConversionAndWrittenBackNormalised)
+// A file as a user may have edited it, and the file as the close step leaves
+// it: every value read by its conversion and written back normalised, the
+// missing keys added with their defaults, all else kept in place.
+TEST(Configuration, ValuesAreReadByTheirConversionsAndWrittenBackNormalised)
 {
-    GameFolder game;
-    WriteText(game.Config(),
-              "[Other]\r\n"
-              "Colors=1\r\n"
-              "[Config]\r\n"
-              "Page=2\r\n"
-              "Flip=2\r\n"
-              "Colors=261\r\n"
-              "Text=yes\r\n"
-              "Text_value=\r\n"
-              "font.color=$FF\r\n"
-              "font.name=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn\r\n"
-              "font.size=-$10\r\n"
-              "font.style=17\r\n"
-              "textpos.x=0x7FFFFFFF\r\n"
-              "textpos.y=3.0\r\n"
-              "Extra=kept\r\n"
-              "RunParam=\r\n"
-              "Brightness=200\r\n"
-              "Contrast=0\r\n"
-              "RunParamEn=abc\r\n"
-              "[pr:Mine]\r\n"
-              "Colors=2\r\n");
-    RunAndClose(game);
-    EXPECT_EQ(ReadText(game.Config()),
-              "[Other]\r\n"
-              "Colors=1\r\n"
-              "[Config]\r\n"
-              "Page=2\r\n"
-              "Flip=1\r\n"
-              "Colors=5\r\n"
-              "Text=0\r\n"
-              "Text_value=\r\n"
-              "font.color=255\r\n"
-              "font.name=ABCDEFGHIJKLMNOPQRSTUVWXYZabcde\r\n"
-              "font.size=-16\r\n"
-              "font.style=17\r\n"
-              "textpos.x=2147483647\r\n"
-              "textpos.y=15\r\n"
-              "Extra=kept\r\n"
-              "RunParam=\r\n"
-              "Brightness=200\r\n"
-              "Contrast=0\r\n"
-              "RunParamEn=1\r\n"
-              "[pr:Mine]\r\n"
-              "Colors=2\r\n");
-}
-
-TEST(Configuration, MoreConversionEdgesAndMissingKeys)
-{
-    GameFolder game;
-    WriteText(game.Config(),
-              "[CONFIG]\r\n"
-              "FLIP=1\r\n"
-              "Colors=-1\r\n"
-              "Text=0x10\r\n"
-              "font.style=257\r\n"
-              "font.color=0xFFFFFFFF\r\n"
-              "font.size=2147483648\r\n"
-              "textpos.x=- 5\r\n"
-              "textpos.y=+5\r\n"
-              "Brightness=x3\r\n"
-              "Contrast=$3\r\n"
-              "RunParamEn=0\r\n");
-    RunAndClose(game);
-    EXPECT_EQ(ReadText(game.Config()),
-              "[CONFIG]\r\n"
-              "FLIP=1\r\n"
-              "Colors=255\r\n"
-              "Text=1\r\n"
-              "font.style=1\r\n"
-              "font.color=-1\r\n"
-              "font.size=12\r\n"
-              "textpos.x=15\r\n"
-              "textpos.y=5\r\n"
-              "Brightness=3\r\n"
-              "Contrast=3\r\n"
-              "RunParamEn=0\r\n"
-              "Text_value=\r\n"
-              "font.name=Arial\r\n"
-              "RunParam=- console -game cstrike -w 800 -gl -noforcemaccel -noforcemparms -noforcemsbd\r\n");
-}
-
-TEST(Configuration, UnreadableNumbersTakeTheirDefaults)
-{
-    GameFolder game;
-    WriteText(game.Config(),
-              "[Config]\r\n"
-              "Flip=true\r\n"
-              "Colors=abc\r\n"
-              "Text=\r\n"
-              "font.color=1e3\r\n"
-              "font.size=0x\r\n"
-              "font.style=-\r\n"
-              "textpos.x=99999999999\r\n"
-              "textpos.y=0x100000000\r\n"
-              "Brightness=3.0\r\n"
-              "Contrast=\r\n"
-              "RunParamEn=yes\r\n");
-    RunAndClose(game);
-    EXPECT_EQ(ReadText(game.Config()),
-              "[Config]\r\n"
-              "Flip=0\r\n"
-              "Colors=4\r\n"
-              "Text=0\r\n"
-              "font.color=16777215\r\n"
-              "font.size=12\r\n"
-              "font.style=0\r\n"
-              "textpos.x=15\r\n"
-              "textpos.y=15\r\n"
-              "Brightness=50\r\n"
-              "Contrast=3\r\n"
-              "RunParamEn=1\r\n"
-              "Text_value=\r\n"
-              "font.name=Arial\r\n"
-              "RunParam=- console -game cstrike -w 800 -gl -noforcemaccel -noforcemparms -noforcemsbd\r\n");
+    const struct {
+        const char* name;
+        const char* file;
+        const char* saved;
+    } cases[] = {
+        {"conversions of every key",
+         "[Other]\r\n"
+         "Colors=1\r\n"
+         "[Config]\r\n"
+         "Page=2\r\n"
+         "Flip=2\r\n"
+         "Colors=261\r\n"
+         "Text=yes\r\n"
+         "Text_value=\r\n"
+         "font.color=$FF\r\n"
+         "font.name=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn\r\n"
+         "font.size=-$10\r\n"
+         "font.style=17\r\n"
+         "textpos.x=0x7FFFFFFF\r\n"
+         "textpos.y=3.0\r\n"
+         "Extra=kept\r\n"
+         "RunParam=\r\n"
+         "Brightness=200\r\n"
+         "Contrast=0\r\n"
+         "RunParamEn=abc\r\n"
+         "[pr:Mine]\r\n"
+         "Colors=2\r\n",
+         "[Other]\r\n"
+         "Colors=1\r\n"
+         "[Config]\r\n"
+         "Page=2\r\n"
+         "Flip=1\r\n"
+         "Colors=5\r\n"
+         "Text=0\r\n"
+         "Text_value=\r\n"
+         "font.color=255\r\n"
+         "font.name=ABCDEFGHIJKLMNOPQRSTUVWXYZabcde\r\n"
+         "font.size=-16\r\n"
+         "font.style=17\r\n"
+         "textpos.x=2147483647\r\n"
+         "textpos.y=15\r\n"
+         "Extra=kept\r\n"
+         "RunParam=\r\n"
+         "Brightness=200\r\n"
+         "Contrast=0\r\n"
+         "RunParamEn=1\r\n"
+         "[pr:Mine]\r\n"
+         "Colors=2\r\n"},
+        {"more conversion edges and missing keys",
+         "[CONFIG]\r\n"
+         "FLIP=1\r\n"
+         "Colors=-1\r\n"
+         "Text=0x10\r\n"
+         "font.style=257\r\n"
+         "font.color=0xFFFFFFFF\r\n"
+         "font.size=2147483648\r\n"
+         "textpos.x=- 5\r\n"
+         "textpos.y=+5\r\n"
+         "Brightness=x3\r\n"
+         "Contrast=$3\r\n"
+         "RunParamEn=0\r\n",
+         "[CONFIG]\r\n"
+         "FLIP=1\r\n"
+         "Colors=255\r\n"
+         "Text=1\r\n"
+         "font.style=1\r\n"
+         "font.color=-1\r\n"
+         "font.size=12\r\n"
+         "textpos.x=15\r\n"
+         "textpos.y=5\r\n"
+         "Brightness=3\r\n"
+         "Contrast=3\r\n"
+         "RunParamEn=0\r\n"
+         "Text_value=\r\n"
+         "font.name=Arial\r\n"
+         "RunParam=- console -game cstrike -w 800 -gl -noforcemaccel -noforcemparms -noforcemsbd\r\n"},
+        {"unreadable numbers take their defaults",
+         "[Config]\r\n"
+         "Flip=true\r\n"
+         "Colors=abc\r\n"
+         "Text=\r\n"
+         "font.color=1e3\r\n"
+         "font.size=0x\r\n"
+         "font.style=-\r\n"
+         "textpos.x=99999999999\r\n"
+         "textpos.y=0x100000000\r\n"
+         "Brightness=3.0\r\n"
+         "Contrast=\r\n"
+         "RunParamEn=yes\r\n",
+         "[Config]\r\n"
+         "Flip=0\r\n"
+         "Colors=4\r\n"
+         "Text=0\r\n"
+         "font.color=16777215\r\n"
+         "font.size=12\r\n"
+         "font.style=0\r\n"
+         "textpos.x=15\r\n"
+         "textpos.y=15\r\n"
+         "Brightness=50\r\n"
+         "Contrast=3\r\n"
+         "RunParamEn=1\r\n"
+         "Text_value=\r\n"
+         "font.name=Arial\r\n"
+         "RunParam=- console -game cstrike -w 800 -gl -noforcemaccel -noforcemparms -noforcemsbd\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFolder game;
+        WriteText(game.Config(), c.file);
+        RunAndClose(game);
+        EXPECT_EQ(ReadText(game.Config()), c.saved);
+    }
 }
 
 TEST(Configuration, LongCaptionIsCutToWhatOneReadHolds)
@@ -316,13 +303,7 @@ TEST(Configuration, UnwritableFileIsReadButNotWritten)
         }
 
         PostMessageW(main, WM_CLOSE, 0, 0);
-        MessageBoxInfo box;
-        ASSERT_TRUE(app.WaitMessageBox(box));
-        EXPECT_EQ(box.text, ShortenLongRuns(L"Unable to write to " + game.Config() + L"."));
-        EXPECT_EQ(box.caption, L"CS Velmora");
-        EXPECT_EQ(MessageBoxIcon(box.window), static_cast<int>(reinterpret_cast<ULONG_PTR>(IDI_ERROR)));
-        EXPECT_EQ(box.buttons.size(), 1u);
-        PressButton(box.window, IDOK);
+        ASSERT_TRUE(ExpectBoxAndPressOk(app, {L"Unable to write to " + game.Config() + L"."}));
         EXPECT_TRUE(app.WaitExit());
         if (lock == Lock::ImmutableFolderWithoutFile)
             EXPECT_FALSE(FileExists(game.Config()));
@@ -343,7 +324,7 @@ TEST(Configuration, SaveSeesEditsMadeSinceTheLoad)
     app.Start(game);
     HWND main = app.MainWindow();
     ASSERT_NE(main, nullptr);
-    WaitUntilInteractive(app, main);
+    ASSERT_TRUE(WaitInteractive(app, main));
     WriteText(game.Config(), "[Config]\r\nColors=3\r\nPage=1\r\n[pr:Late]\r\nColors=5\r\n");
     PostMessageW(main, WM_CLOSE, 0, 0);
     ASSERT_TRUE(app.WaitExit());
@@ -370,13 +351,9 @@ TEST(Configuration, FullDiskLeavesTheFileAsItWas)
         app.Start(disk.Exe());
         HWND main = app.MainWindow();
         ASSERT_NE(main, nullptr);
-        WaitUntilInteractive(app, main);
+        ASSERT_TRUE(WaitInteractive(app, main));
         PostMessageW(main, WM_CLOSE, 0, 0);
-        MessageBoxInfo box;
-        ASSERT_TRUE(app.WaitMessageBox(box));
-        EXPECT_EQ(box.text, L"Unable to write to " + disk.Config() + L".");
-        EXPECT_EQ(box.caption, L"CS Velmora");
-        PressButton(box.window, IDOK);
+        ASSERT_TRUE(ExpectBoxAndPressOk(app, {L"Unable to write to " + disk.Config() + L"."}));
         EXPECT_TRUE(app.WaitExit());
         if (withFile)
             EXPECT_EQ(ReadText(disk.Config()), original);
@@ -421,8 +398,7 @@ TEST(Configuration, LongGameFolderKeepsSettingsAndPresets)
                 return input && GetDlgItem(input, kInputBoxEditId);
             }));
             SetText(GetDlgItem(input, kInputBoxEditId), L"Ночь");
-            PressButton(input, IDOK);
-            ASSERT_TRUE(WaitUntil([&] { return !IsWindow(input); }));
+            ASSERT_TRUE(Dismiss(input));
             Settle(form);
             EXPECT_FALSE(app.HasMessageBox());
             EXPECT_EQ(ComboItems(DialogItem(form, form2::kComboBox1)), std::vector<std::wstring>{L"Ночь"});
