@@ -2,7 +2,6 @@
 #include "Form2Driver.h"
 #include "Pictures.h"
 #include "UnixTools.h"
-#include "core/MessageText.h"
 #include "ui/Form2.h"
 #include "ui/InputBox.h"
 
@@ -17,8 +16,6 @@
 
 
 namespace {
-
-const int kInformation = static_cast<int>(reinterpret_cast<ULONG_PTR>(IDI_INFORMATION));
 
 // Presses a key chord in the foreground window, as the user's keyboard does.
 void PressKeys(HWND window, std::initializer_list<WORD> keys)
@@ -66,6 +63,7 @@ TEST(MainWindow, LooksAsDefined)
     ASSERT_NE(main, nullptr);
 
     EXPECT_EQ(WindowText(main), L"CS Velmora");
+    EXPECT_EQ(WindowText(FindChild(main, L"Static")), L"Выберите фоновую картинку...");
     RECT client;
     GetClientRect(main, &client);
     EXPECT_EQ(client.right, 400);
@@ -154,8 +152,7 @@ TEST(MainWindow, EveryFormUsesTheDialogShellFont)
     EXPECT_EQ(checked[s.form], 27);       // every control of its definition but the pages, bars and arrows
     EXPECT_EQ(checked[box], 4);           // prompt, edit, OK and Cancel
 
-    PressButton(box, IDCANCEL);
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+    ASSERT_TRUE(Dismiss(box, IDCANCEL));
     ASSERT_TRUE(CloseSettings(s.form, CloseWay::Button1));
     ASSERT_TRUE(CloseMain(s.app, s.main));
 }
@@ -213,24 +210,22 @@ TEST(MainWindow, HelpAndAboutBoxes)
               L"или нажмите Ctrl+O.\r\rЧтобы восстановить исходную картинку,\r"
               L"щелкните пункт меню Файл-Восстановить картинку.\r\r"
               L"Для наилучшего качества изображения используйте\rкартинки с расширением 800\x0445" L"600.");
-    EXPECT_EQ(MessageBoxIcon(help.window), kInformation);
+    EXPECT_EQ(MessageBoxIcon(help.window), kInformationIcon);
     EXPECT_EQ(help.buttons.size(), 1u);
-    PressButton(help.window, IDOK);
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(help.window); }));
+    ASSERT_TRUE(Dismiss(help.window));
 
     ChooseMenuItem(main, L"О программе");
     MessageBoxInfo about;
     ASSERT_TRUE(app.WaitMessageBox(about));
     EXPECT_EQ(about.caption, L"О программе");
     EXPECT_EQ(about.owner, main);
-    EXPECT_EQ(MessageBoxIcon(about.window), kInformation);
+    EXPECT_EQ(MessageBoxIcon(about.window), kInformationIcon);
     std::size_t lines = 1;
     for (wchar_t c : about.text)
         lines += c == L'\r';
     EXPECT_EQ(lines, 4u);
     EXPECT_EQ(about.text.substr(0, about.text.find(L'\r')), L"CS Velmora " + ReleaseVersion());
-    PressButton(about.window, IDOK);
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(about.window); }));
+    ASSERT_TRUE(Dismiss(about.window));
 
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_TRUE(app.WaitExit());
@@ -385,12 +380,8 @@ TEST(MainWindow, ChoosesAPictureThroughTheOpenDialog)
     dialog = app.WaitWindow(L"#32770");
     ASSERT_NE(dialog, nullptr);
     OpenTyped(dialog, game.Root() + L"My Pictures\\old.pcx");
-    MessageBoxInfo error;
-    ASSERT_TRUE(WaitUntil([&] { return app.WaitMessageBox(error) && error.window != dialog; }));
-    EXPECT_EQ(error.text, L"Unknown picture file extension (.pcx)");
-    EXPECT_EQ(error.caption, L"CS Velmora");
-    PressButton(error.window, IDOK);
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(error.window); }));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+    ASSERT_TRUE(ExpectBoxAndPressOk(app, {L"Unknown picture file extension (.pcx)"}));
 
     // A real picture becomes the twelve tiles; the next opening shows the last name.
     ChooseMenuItem(main, L"Выбрать картинку");
@@ -436,13 +427,11 @@ TEST(MainWindow, ClosingDuringAConversionWaitsForItsEnd)
         ChooseMenuItem(main, L"О программе");
         PostMessageW(main, WM_CLOSE, 0, 0);
         MessageBoxInfo box;
-        ASSERT_TRUE(app.WaitMessageBox(box, std::chrono::seconds(60)));
-        EXPECT_EQ(box.text, L"File access denied.");
-        EXPECT_EQ(box.owner, main);
+        ASSERT_TRUE(WaitBox(app, {L"File access denied.", L"CS Velmora", kErrorIcon, main}, box));
         EXPECT_TRUE(IsWindowVisible(main));
         EXPECT_EQ(WindowText(FindChild(main, L"Static")), L"Обработка изображения \"800_3_d_loading\"...");
         EXPECT_EQ(ReadText(game.Config()), config);
-        PressButton(box.window, IDOK);
+        EXPECT_TRUE(Dismiss(box.window));
         EXPECT_TRUE(app.WaitExit());
         const std::string saved = ReadText(game.Config());
         EXPECT_EQ(saved.rfind(config, 0), 0u) << saved;
@@ -536,12 +525,9 @@ private:
 void ExpectReportOwnedBy(const Velmora& app, HWND owner, const std::wstring& text)
 {
     MessageBoxInfo box;
-    ASSERT_TRUE(app.WaitMessageBox(box));
-    EXPECT_EQ(box.text, ShortenLongRuns(text));
-    EXPECT_EQ(box.owner, owner) << Narrow(ClassOf(box.owner));
+    ASSERT_TRUE(WaitBox(app, {text, L"CS Velmora", kErrorIcon, owner}, box));
     EXPECT_FALSE(IsWindowEnabled(owner));
-    PressButton(box.window, IDOK);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box.window); }));
+    EXPECT_TRUE(Dismiss(box.window));
 }
 
 }  // namespace
