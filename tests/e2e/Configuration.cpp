@@ -374,7 +374,7 @@ TEST(Configuration, FullDiskLeavesTheFileAsItWas)
         PostMessageW(main, WM_CLOSE, 0, 0);
         MessageBoxInfo box;
         ASSERT_TRUE(app.WaitMessageBox(box));
-        EXPECT_EQ(box.text, L"Unable to write to " + disk.Config() + L".");
+        EXPECT_EQ(box.text, ShortenLongRuns(L"Unable to write to " + disk.Config() + L"."));
         EXPECT_EQ(box.caption, L"CS Velmora");
         PressButton(box.window, IDOK);
         EXPECT_TRUE(app.WaitExit());

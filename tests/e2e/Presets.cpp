@@ -331,7 +331,7 @@ TEST(Presets, FullDiskLeavesTheFileAsItWas)
     const auto expectRefusal = [&] {
         MessageBoxInfo box;
         ASSERT_TRUE(app.WaitMessageBox(box));
-        EXPECT_EQ(box.text, L"Unable to write to " + disk.Config() + L".");
+        EXPECT_EQ(box.text, ShortenLongRuns(L"Unable to write to " + disk.Config() + L"."));
         PressButton(box.window, IDOK);
         ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box.window); }));
         EXPECT_EQ(ReadText(disk.Config()), original);
