@@ -166,8 +166,11 @@ void ConvertScanline(const j_decompress_ptr cinfo, const JSAMPLE* in, std::uint3
         break;
     }
     default:
-        for (JDIMENSION x = 0; x < width; ++x, in += 3)
-            out[x] = PackRgb(in[0], in[1], in[2]);
+        // Blue, green, red and a filler byte: the pixel as it is, on the
+        // little-endian machines the program runs on.
+        std::memcpy(out, in, static_cast<std::size_t>(width) * 4);
+        for (JDIMENSION x = 0; x < width; ++x)
+            out[x] &= 0x00FFFFFF;
         break;
     }
 }
@@ -229,7 +232,7 @@ int RunDecoder(const DecodeJob* job)
     } else if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK) {
         cinfo.out_color_space = JCS_CMYK;
     } else {
-        cinfo.out_color_space = JCS_RGB;
+        cinfo.out_color_space = JCS_EXT_BGRX;
     }
     jpeg_start_decompress(&cinfo);
 
