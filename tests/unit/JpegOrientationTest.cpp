@@ -28,32 +28,6 @@ std::vector<std::uint8_t> SamplePhoto(int w, int h)
     });
 }
 
-// Keeps the picture as stored and notes how the decoder started and ended it.
-class Recorder final : public RowSink {
-public:
-    bool Begin(int width, int height) override
-    {
-        ++begun;
-        return rows.Begin(width, height);
-    }
-    bool BeginTurned(int width, int height, Orientation o) override
-    {
-        ++begun;
-        turned = true;
-        orientation = o;
-        return rows.Begin(width, height);
-    }
-    bool Wants(int y) const override { return rows.Wants(y); }
-    void PutRow(int y, const std::uint32_t* row) override { rows.PutRow(y, row); }
-    void Finish() override { ++finished; }
-
-    WholeImage rows{1 << 22};
-    int begun = 0;
-    int finished = 0;
-    bool turned = false;
-    Orientation orientation;
-};
-
 int Decode(const std::vector<std::uint8_t>& jpeg, Recorder& sink, ExifTurn turn)
 {
     MemoryStream stream(jpeg.data(), jpeg.size());

@@ -127,11 +127,26 @@ TEST(SmoothStretch, LinesNoRowReachedKeepTheirPixels)
     EXPECT_EQ(canvas.At(10, 300), kWhite);
 }
 
-// The decoders finish the sink themselves.
+// The decoders finish the sink themselves, once, when they got to the end.
 TEST(SmoothStretch, DecodersFinishIt)
 {
     const Image source = Photo(1234, 987);
     const auto bmp = EncodeBmp(source.pixels.data(), source.width, source.height);
+    // An 8-bit run-length bitmap of 4 x 2: one run per row, then the end mark.
+    std::vector<std::uint8_t> rle = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0, 40, 0, 0, 0, 4, 0, 0, 0, 2, 0,
+                                     0, 0, 1, 0, 8, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0,
+                                     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0};
+    rle.insert(rle.end(), {4, 1, 0, 0, 4, 0, 0, 1});
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        int finished;
+    } bitmaps[] = {{"plain", bmp, 1}, {"run-length", rle, 1}, {"cut", {bmp.begin(), bmp.begin() + 1000}, 0}};
+    for (const auto& b : bitmaps) {
+        Recorder recorder;
+        EXPECT_EQ(DecodeBmp(b.bytes.data(), b.bytes.size(), recorder), b.finished == 1) << b.what;
+        EXPECT_EQ(recorder.finished, b.finished) << b.what;
+    }
     Image fromBmp(800, 600, kWhite);
     SmoothStretch bmpStretch(fromBmp);
     ASSERT_TRUE(DecodeBmp(bmp.data(), bmp.size(), bmpStretch));
