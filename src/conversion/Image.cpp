@@ -8,7 +8,6 @@ bool NearestStretch::BeginTurned(int width, int height, Orientation orientation)
     if (width <= 0 || height <= 0 || target_.width <= 0 || target_.height <= 0)
         return false;
     orientation_ = orientation;
-    sourceWidth_ = width;
     sourceHeight_ = height;
     lines_ = orientation.transposed ? target_.width : target_.height;
     const int length = orientation.transposed ? target_.height : target_.width;

@@ -78,7 +78,6 @@ private:
 
     Image& target_;
     Orientation orientation_;
-    int sourceWidth_ = 0;
     int sourceHeight_ = 0;
     int lines_ = 0;
     std::vector<int> along_;   // stored column of each pixel along a target line

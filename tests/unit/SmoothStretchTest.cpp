@@ -203,7 +203,7 @@ bool HaveImageMagick()
     if (!version)
         return false;
     char line[128] = {};
-    const bool found = std::fgets(line, sizeof line, version) && std::string(line).find("ImageMagick") != std::string::npos;
+    const bool found = std::fgets(line, sizeof line, version) && std::string(line).rfind("Version: ImageMagick", 0) == 0;
     pclose(version);
     return found;
 }
