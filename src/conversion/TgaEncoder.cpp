@@ -8,36 +8,48 @@ const std::uint8_t TgaHeader[18] = {0, 0, 2, 0, 0, 0, 0, 0x18, 0, 0, 0, 0, 0, 0,
 
 namespace {
 
-struct Bgr {
-    std::uint8_t b, g, r;
-};
+constexpr bool NumberedInOrder()
+{
+    for (int i = 0; i < kPaletteCount; ++i)
+        if (kTgaPalettes[i].number != i + 1)
+            return false;
+    return true;
+}
+static_assert(NumberedInOrder(), "palette n stands at index n - 1");
 
 std::uint8_t Clamp255(int v) { return static_cast<std::uint8_t>(std::min(v, 255)); }
+
+std::uint8_t Output(TgaSource source, int v, std::uint8_t brightness, std::uint8_t contrast)
+{
+    switch (source) {
+    case TgaSource::Red: return static_cast<std::uint8_t>(v);
+    case TgaSource::Brightness: return brightness;
+    case TgaSource::Tint: return Clamp255(v / (6 - contrast) + brightness);
+    case TgaSource::Scaled: return Clamp255(v / contrast + brightness);
+    }
+    return 0;
+}
 
 }  // namespace
 
 std::vector<std::uint8_t> EncodeTgaTile(const std::uint32_t* pixels, int width, int height, bool flip,
                                         std::uint8_t colors, std::uint8_t brightness, std::uint8_t contrast)
 {
-    if (colors < kBlackWhite || colors > kColour)
+    if (colors < 1 || colors > kPaletteCount)
         colors = kColour;
     contrast = std::clamp<std::uint8_t>(contrast, 1, 5);
+    const TgaPaletteDef& palette = kTgaPalettes[colors - 1];
 
-    // Palettes 1 to 4 depend on red alone, palette 5 on each channel alone:
-    // one table of 256 entries covers every pixel.
-    std::array<Bgr, 256> byRed{};
-    std::array<std::uint8_t, 256> byChannel{};
-    for (int v = 0; v < 256; ++v) {
-        const std::uint8_t tint = Clamp255(v / (6 - contrast) + brightness);
-        const std::uint8_t r = static_cast<std::uint8_t>(v);
-        switch (colors) {
-        case kBlackWhite: byRed[v] = {r, r, r}; break;
-        case kRed: byRed[v] = {brightness, brightness, tint}; break;
-        case kGreen: byRed[v] = {brightness, tint, brightness}; break;
-        case kBlue: byRed[v] = {tint, brightness, brightness}; break;
-        default: break;
-        }
-        byChannel[v] = Clamp255(v / contrast + brightness);
+    // Each output byte depends on one byte of the source pixel, its red or
+    // its own channel: one table of 256 entries per output byte covers
+    // every pixel.
+    const TgaSource sources[3] = {palette.blue, palette.green, palette.red};
+    std::array<std::array<std::uint8_t, 256>, 3> byInput{};
+    int shift[3];
+    for (int k = 0; k < 3; ++k) {
+        shift[k] = sources[k] == TgaSource::Scaled ? 8 * k : 16;
+        for (int v = 0; v < 256; ++v)
+            byInput[k][v] = Output(sources[k], v, brightness, contrast);
     }
 
     std::vector<std::uint8_t> out(18 + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
@@ -50,16 +62,9 @@ std::vector<std::uint8_t> EncodeTgaTile(const std::uint32_t* pixels, int width, 
         const std::uint32_t* src = pixels + static_cast<std::size_t>(y) * width;
         for (int x = 0; x < width; ++x, dst += 3) {
             const std::uint32_t p = src[x];
-            if (colors == kColour) {
-                dst[0] = byChannel[p & 0xFF];
-                dst[1] = byChannel[(p >> 8) & 0xFF];
-                dst[2] = byChannel[(p >> 16) & 0xFF];
-            } else {
-                const Bgr& c = byRed[(p >> 16) & 0xFF];
-                dst[0] = c.b;
-                dst[1] = c.g;
-                dst[2] = c.r;
-            }
+            dst[0] = byInput[0][(p >> shift[0]) & 0xFF];
+            dst[1] = byInput[1][(p >> shift[1]) & 0xFF];
+            dst[2] = byInput[2][(p >> shift[2]) & 0xFF];
         }
     }
     return out;

@@ -42,17 +42,3 @@ std::wstring Argument(const std::vector<std::wstring>& arguments, std::size_t i)
 {
     return i < arguments.size() ? arguments[i] : std::wstring();
 }
-
-Switch MatchSwitch(const std::wstring& argument)
-{
-    Switch result = Switch::None;
-    if (argument == L"/setbg")
-        result = Switch::SetBg;
-    if (argument == L"/associate")
-        result = Switch::Associate;
-    if (argument == L"/resetassociated")
-        result = Switch::ResetAssociated;
-    if (argument == L"/placeshortcut")
-        result = Switch::PlaceShortcut;
-    return result;
-}

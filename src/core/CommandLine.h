@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,14 @@ std::vector<std::wstring> SplitCommandLine(const std::wstring& commandLine);
 // Argument i (1 and up) of a split command line; empty when it is not there.
 std::wstring Argument(const std::vector<std::wstring>& arguments, std::size_t i);
 
-enum class Switch { None, SetBg, Associate, ResetAssociated, PlaceShortcut };
-
-// Argument 1 after lower-casing, compared whole with the four switches.
-Switch MatchSwitch(const std::wstring& lowerCasedArgument);
+// The row of a switch table (rows with a `text` member, lower case) whose
+// text equals argument 1, which the caller has lower-cased: the whole
+// argument, no prefix, no trimming. Null when no row matches.
+template <typename Row, std::size_t N>
+const Row* MatchSwitch(const Row (&table)[N], const std::wstring& lowerCasedArgument)
+{
+    for (const Row& row : table)
+        if (lowerCasedArgument == row.text)
+            return &row;
+    return nullptr;
+}

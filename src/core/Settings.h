@@ -3,7 +3,8 @@
 #include <string>
 
 // The user's settings, shared by every part of the program. All zero until the
-// configuration file is loaded at the main window's first activation.
+// configuration file is loaded at the main window's first activation. Keys,
+// defaults and dialog controls of the fields: settings/SettingsTable.h.
 struct stdconfig {
     bool Flip = false;
     std::uint8_t Colors = 0;       // palette: 1 b/w, 2 red, 3 green, 4 blue, 5 colour
@@ -25,9 +26,6 @@ extern stdconfig Settings;
 
 constexpr std::size_t kFontNameMax = 31;
 constexpr std::uint8_t kFontBold = 1, kFontItalic = 2, kFontUnderline = 4, kFontStrikeOut = 8;
-
-// What a load without a configuration file gives.
-stdconfig DefaultSettings();
 
 inline std::wstring CutFontName(std::wstring name)
 {

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "core/MessageText.h"
+
 std::wstring ApplicationTitle;
 
 namespace {
@@ -33,15 +35,19 @@ void Dispatch(MSG& msg)
 
 }  // namespace
 
-void ShowErrorReport(const std::wstring& message)
+int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type)
 {
-    HWND owner = GetActiveWindow();
-    MessageBoxW(owner, WithFullStop(message).c_str(), ApplicationTitle.c_str(), MB_OK | MB_ICONERROR);
+    return MessageBoxW(owner, ShortenLongRuns(text).c_str(), caption.c_str(), type);
 }
 
-void ShowPlainMessage(const std::wstring& text)
+void ShowErrorReport(HWND owner, const std::wstring& message)
 {
-    MessageBoxW(GetActiveWindow(), text.c_str(), ApplicationTitle.c_str(), MB_OK);
+    ShowMessageBox(owner, WithFullStop(message), ApplicationTitle, MB_OK | MB_ICONERROR);
+}
+
+void ShowPlainMessage(HWND owner, const std::wstring& text)
+{
+    ShowMessageBox(owner, text, ApplicationTitle, MB_OK);
 }
 
 void ProcessMessages()
@@ -133,8 +139,8 @@ int Scale(int pixels) { return MulDiv(pixels, ScreenDpi(), 96); }
 
 HFONT FormFont()
 {
-    static HFONT font = CreateFontW(-MulDiv(8, ScreenDpi(), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+    static HFONT font = CreateFontW(-MulDiv(kFormFontPoints, ScreenDpi(), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                    DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif");
+                                    DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, kFormFontFace);
     return font;
 }

@@ -10,26 +10,35 @@
 // caption of plain messages and error reports.
 extern std::wstring ApplicationTitle;
 
-// The default error report: an error box owned by the active window of the
-// program, with the full-stop rule applied.
-void ShowErrorReport(const std::wstring& message);
+// Every message box of the program. A box is as wide as the longest run of
+// its text that it cannot break, so runs such as deep paths are shortened in
+// the middle, keeping their beginning and their end: the box stays on the
+// screen.
+int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type);
 
-// A plain message: the title as caption, no icon, one OK button.
-void ShowPlainMessage(const std::wstring& text);
+// The default error report: an error box owned by `owner`, the window that
+// asks, with the full-stop rule applied. The owner is passed, never taken from
+// the active window: a program in the background has none, and an unowned box
+// could hide behind other windows while the window that asks stays usable.
+void ShowErrorReport(HWND owner, const std::wstring& message);
 
-// The exception firewall of every handler: nothing unwinds into user32.
+// A plain message owned by `owner`: the title as caption, no icon, one OK button.
+void ShowPlainMessage(HWND owner, const std::wstring& text);
+
+// The exception firewall of every handler: nothing unwinds into user32. The
+// error report is owned by `owner`, the window whose handler runs.
 template <typename F>
-void Guarded(F&& handler)
+void Guarded(HWND owner, F&& handler)
 {
     try {
         handler();
     } catch (const AppError& e) {
-        ShowErrorReport(e.Message());
+        ShowErrorReport(owner, e.Message());
     } catch (const std::bad_alloc&) {
-        ShowErrorReport(L"Out of memory");
+        ShowErrorReport(owner, L"Out of memory");
     } catch (const std::exception& e) {
         std::string what = e.what();
-        ShowErrorReport(std::wstring(what.begin(), what.end()));
+        ShowErrorReport(owner, std::wstring(what.begin(), what.end()));
     }
 }
 
@@ -53,5 +62,9 @@ void RunModal(HWND window, HWND owner, const bool& done);
 int Scale(int pixels);
 int ScreenDpi();
 
-// The forms' font: "MS Sans Serif" 8 pt, or the face the system substitutes.
+// The forms' font, 8 pt. "MS Shell Dlg 2" is the dialog shell font: the system
+// maps it to a TrueType face with Cyrillic whatever its locale, where the
+// bitmap "MS Sans Serif" of a Western Windows shows Russian as question marks.
+constexpr const wchar_t* kFormFontFace = L"MS Shell Dlg 2";
+constexpr int kFormFontPoints = 8;
 HFONT FormFont();

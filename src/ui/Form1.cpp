@@ -86,6 +86,34 @@ const wchar_t kAboutText[] =
 
 }  // namespace
 
+// An action returns false when it has failed and reported it; an action that
+// throws has failed too. Either way the window stays open.
+struct TForm1::Switch {
+    const wchar_t* text;
+    bool (*action)(TForm1& form, const std::vector<std::wstring>& arguments);
+};
+
+namespace {
+
+// A switch action that takes no argument and throws when it fails.
+template <void (*Action)()>
+bool RunAction(TForm1&, const std::vector<std::wstring>&)
+{
+    Action();
+    return true;
+}
+
+}  // namespace
+
+// Tested in this order against argument 1.
+const TForm1::Switch TForm1::kSwitches[] = {
+    {L"/setbg",
+     [](TForm1& form, const std::vector<std::wstring>& arguments) { return form.Convert(Argument(arguments, 2)); }},
+    {L"/associate", RunAction<RegisterContextVerb>},
+    {L"/resetassociated", RunAction<RemoveContextVerb>},
+    {L"/placeshortcut", RunAction<PlaceDesktopShortcut>},
+};
+
 void TForm1::Create()
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -114,7 +142,7 @@ void TForm1::Show()
     // the activation step runs once either way.
     if (!activated_) {
         activated_ = true;
-        Guarded([this] { FormActivate(); });
+        Guarded(handle_, [this] { FormActivate(); });
     }
 }
 
@@ -129,7 +157,7 @@ void TForm1::Close()
     if (closing_)
         return;
     closing_ = true;
-    Guarded([this] { FormClose(); });
+    Guarded(handle_, [this] { FormClose(); });
     ShowWindow(handle_, SW_HIDE);
     Terminate();
 }
@@ -142,18 +170,18 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         SendMessageW(ProgressBar1(), PBM_SETRANGE32, 0, 11);
         SendMessageW(ProgressBar1(), PBM_SETPOS, 0, 0);
         SizeLabelToText(Label1());
-        Guarded([this] { FormCreate(); });
+        Guarded(handle_, [this] { FormCreate(); });
         return 0;
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE && !activated_ && IsWindowVisible(handle_)) {
             activated_ = true;
-            Guarded([this] { FormActivate(); });
+            Guarded(handle_, [this] { FormActivate(); });
         }
         break;
     case WM_COMMAND:
         if (HIWORD(wParam) == 0 || HIWORD(wParam) == 1) {
             const int id = LOWORD(wParam);
-            Guarded([this, id] { OnCommand(id); });
+            Guarded(handle_, [this, id] { OnCommand(id); });
             return 0;
         }
         break;
@@ -219,16 +247,9 @@ void TForm1::FormActivate()
     std::wstring first = Argument(arguments, 1);
     if (!first.empty())
         CharLowerBuffW(first.data(), static_cast<DWORD>(first.size()));
-    switch (MatchSwitch(first)) {
-    case Switch::SetBg:
-        if (!Convert(Argument(arguments, 2)))
-            return;
-        break;
-    case Switch::Associate: RegisterContextVerb(); break;
-    case Switch::ResetAssociated: RemoveContextVerb(); break;
-    case Switch::PlaceShortcut: PlaceDesktopShortcut(); break;
-    case Switch::None: return;
-    }
+    const Switch* chosen = MatchSwitch(kSwitches, first);
+    if (!chosen || !chosen->action(*this, arguments))
+        return;
     Close();
 }
 
@@ -244,7 +265,7 @@ bool TForm1::Convert(const std::wstring& path)
 {
     bool converted = false;
     ++converting_;
-    Guarded([&] {
+    Guarded(handle_, [&] {
         ConvertPicture(path, *this);
         converted = true;
     });
@@ -260,9 +281,9 @@ void TForm1::N4Click() { Close(); }
 
 void TForm1::N13Click() { Form2->ShowModal(handle_); }
 
-void TForm1::N9Click() { MessageBoxW(handle_, kHelpText, L"Помощь", MB_OK | MB_ICONINFORMATION); }
+void TForm1::N9Click() { ShowMessageBox(handle_, kHelpText, L"Помощь", MB_OK | MB_ICONINFORMATION); }
 
-void TForm1::N6Click() { MessageBoxW(handle_, kAboutText, L"О программе", MB_OK | MB_ICONINFORMATION); }
+void TForm1::N6Click() { ShowMessageBox(handle_, kAboutText, L"О программе", MB_OK | MB_ICONINFORMATION); }
 
 void LaunchGame()
 {

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "conversion/win/ConvertPicture.h"
 #include "ui/FormDef.h"
@@ -55,6 +56,10 @@ private:
     // Runs the conversion and reports its error; false when it failed. A close
     // requested meanwhile takes effect when the outermost conversion has ended.
     bool Convert(const std::wstring& path);
+
+    // The command-line switches and what the window does for each.
+    struct Switch;
+    static const Switch kSwitches[];
 
     HWND handle_ = nullptr;
     FormControls controls_;

@@ -4,12 +4,12 @@
 
 void TForm1::N10Click()
 {
-    if (MessageBoxW(handle_, L"Точно восстановить?", L"Восстановление",
-                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) != IDYES)
+    if (ShowMessageBox(handle_, L"Точно восстановить?", L"Восстановление",
+                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) != IDYES)
         return;
     if (RestoreStockBackground(*this))
         return;
-    ShowPlainMessage(L"Не найден файл \"cs16img.ipk\".");
+    ShowPlainMessage(handle_, L"Не найден файл \"cs16img.ipk\".");
     EnableMenuItem(Menu(), kN10, MF_BYCOMMAND | MF_GRAYED);
     DrawMenuBar(handle_);
 }

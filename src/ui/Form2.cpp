@@ -7,8 +7,10 @@
 #include <cwchar>
 #include <exception>
 
+#include "conversion/TgaEncoder.h"
 #include "core/Settings.h"
 #include "settings/IniValues.h"
+#include "settings/SettingsTable.h"
 #include "settings/win/ConfigFile.h"
 #include "settings/win/Presets.h"
 #include "shell/win/ContextVerb.h"
@@ -155,17 +157,53 @@ LRESULT CALLBACK SpinEditKeys(HWND edit, UINT message, WPARAM wParam, LPARAM lPa
     return DefSubclassProc(edit, message, wParam, lParam);
 }
 
-bool IsPushButton(HWND window)
+LONG ButtonType(HWND window)
 {
     wchar_t className[16] = {};
     GetClassNameW(window, className, 16);
     if (CompareStringOrdinal(className, -1, WC_BUTTONW, -1, TRUE) != CSTR_EQUAL)
-        return false;
-    const LONG type = GetWindowLongW(window, GWL_STYLE) & BS_TYPEMASK;
+        return -1;
+    return GetWindowLongW(window, GWL_STYLE) & BS_TYPEMASK;
+}
+
+bool IsPushButton(HWND window)
+{
+    const LONG type = ButtonType(window);
     return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
 }
 
+// The check boxes are plain BS_CHECKBOX buttons that the form toggles itself,
+// so that code setting one runs the same handler as a click, on a change only.
+bool IsCheckBox(HWND window) { return window && ButtonType(window) == BS_CHECKBOX; }
+
+std::wstring RadioButtonName(const wchar_t* pattern, int number)
+{
+    wchar_t name[32];
+    std::swprintf(name, 32, pattern, number);
+    return name;
+}
+
 }  // namespace
+
+struct TForm2::Command {
+    int id;
+    int code;
+    void (TForm2::*handler)();
+};
+
+// Escape (IDCANCEL) has no handler: the dialog has no cancel button.
+const TForm2::Command TForm2::kCommands[] = {
+    {IDOK, BN_CLICKED, &TForm2::PressFocusedButton},  // Enter, from the keyboard routing
+    {kButton1, BN_CLICKED, &TForm2::Button1Click},
+    {kButton2, BN_CLICKED, &TForm2::Button2Click},
+    {kButton3, BN_CLICKED, &TForm2::Button3Click},
+    {kButton4, BN_CLICKED, &TForm2::Button4Click},
+    {kCheckBox1, BN_CLICKED, &TForm2::CheckBox1Click},
+    {kCheckBox2, BN_CLICKED, &TForm2::CheckBox2Click},
+    {kCheckBox4, BN_CLICKED, &TForm2::CheckBox4Click},
+    {kCheckBox6, BN_CLICKED, &TForm2::CheckBox6Click},
+    {kComboBox1, CBN_SELCHANGE, &TForm2::ComboBox1Change},
+};
 
 void TForm2::Create()
 {
@@ -236,7 +274,7 @@ void TForm2::CreateControls()
     GetWindowRect(combo, &rect);
     SetWindowPos(combo, nullptr, 0, 0, rect.right - rect.left, Scale(200),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    CheckRadioButton(5);
+    CheckRadioButton(L"radiobutton%d", kColour);
     for (const auto& [name, window] : controls_.All())
         if (name.compare(0, 5, L"Label") == 0)
             SizeLabelToText(window);
@@ -250,7 +288,7 @@ void TForm2::ShowModal(HWND owner)
     lastFocus_ = nullptr;
     // The controls are filled before the dialog appears, and a message box
     // of the activation step is owned by the still enabled main window.
-    Guarded([this] { FormActivate(); });
+    Guarded(owner, [this] { FormActivate(); });
     RunModal(handle_, owner, done_);
 }
 
@@ -261,7 +299,7 @@ void TForm2::Close()
     // A failed Page write is reported and the dialog closes all the same:
     // the controls are already in Settings, and refusing to close would
     // leave the user no way out.
-    Guarded([this] { FormClose(); });
+    Guarded(handle_, [this] { FormClose(); });
     done_ = true;
 }
 
@@ -288,7 +326,7 @@ LRESULT TForm2::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
         const int code = HIWORD(wParam);
-        Guarded([this, id, code] { OnCommand(id, code); });
+        Guarded(handle_, [this, id, code] { OnCommand(id, code); });
         return 0;
     }
     case WM_NOTIFY: {
@@ -321,55 +359,29 @@ LRESULT TForm2::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 
 void TForm2::OnCommand(int id, int code)
 {
-    switch (id) {
-    case IDOK:
-        // Enter, sent by the keyboard routing: it presses only a focused button.
-        if (HWND focus = GetFocus(); focus && IsChild(handle_, focus) && IsPushButton(focus))
-            SendMessageW(focus, BM_CLICK, 0, 0);
-        return;
-    case IDCANCEL:
-        // Escape: the dialog has no cancel button and stays open.
-        return;
-    case kButton1:
-        if (code == BN_CLICKED)
-            Button1Click();
-        return;
-    case kButton2:
-        if (code == BN_CLICKED)
-            Button2Click();
-        return;
-    case kButton3:
-        if (code == BN_CLICKED)
-            Button3Click();
-        return;
-    case kButton4:
-        if (code == BN_CLICKED)
-            Button4Click();
-        return;
-    case kCheckBox1:
-    case kCheckBox2:
-    case kCheckBox3:
-    case kCheckBox4:
-    case kCheckBox6:
-        if (code == BN_CLICKED) {
-            HWND box = ControlById(id);
-            const bool checked = SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
-            SendMessageW(box, BM_SETCHECK, checked ? BST_UNCHECKED : BST_CHECKED, 0);
-            RunCheckBoxHandler(id);
-        }
-        return;
-    case kComboBox1:
-        if (code == CBN_SELCHANGE)
-            ComboBox1Change();
-        return;
-    case kSpinEdit1:
-    case kSpinEdit2:
-        if (code == EN_KILLFOCUS)
-            ClampSpinEdit(id);
-        return;
-    default:
-        return;
+    // What a control does by itself before its handler runs: a click toggles
+    // a check box, and leaving a spin edit brings its value into range.
+    if (HWND box = ControlById(id); code == BN_CLICKED && IsCheckBox(box)) {
+        const bool checked = SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
+        SendMessageW(box, BM_SETCHECK, checked ? BST_UNCHECKED : BST_CHECKED, 0);
     }
+    if (code == EN_KILLFOCUS)
+        ClampSpinEdit(id);
+    RunHandler(id, code);
+}
+
+void TForm2::RunHandler(int id, int code)
+{
+    for (const Command& command : kCommands)
+        if (command.id == id && command.code == code)
+            (this->*command.handler)();
+}
+
+// Enter presses only a button that has the focus.
+void TForm2::PressFocusedButton()
+{
+    if (HWND focus = GetFocus(); focus && IsChild(handle_, focus) && IsPushButton(focus))
+        SendMessageW(focus, BM_CLICK, 0, 0);
 }
 
 HWND TForm2::Control(const wchar_t* name) const { return controls_.Find(name); }
@@ -406,31 +418,17 @@ void TForm2::SetChecked(const wchar_t* name, bool checked)
         return;
     HWND box = Control(name);
     SendMessageW(box, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
-    RunCheckBoxHandler(GetDlgCtrlID(box));
+    RunHandler(GetDlgCtrlID(box), BN_CLICKED);
 }
 
-void TForm2::RunCheckBoxHandler(int id)
+// The dialog's one radio group is the palette's, a button for each.
+void TForm2::CheckRadioButton(const wchar_t* pattern, int number)
 {
-    switch (id) {
-    case kCheckBox1: CheckBox1Click(); break;
-    case kCheckBox2: CheckBox2Click(); break;
-    case kCheckBox4: CheckBox4Click(); break;
-    case kCheckBox6: CheckBox6Click(); break;
-    default: break;
-    }
-}
-
-void TForm2::CheckRadioButton(int number)
-{
-    wchar_t name[32];
-    std::swprintf(name, 32, L"radiobutton%d", number);
-    HWND chosen = Control(name);
+    HWND chosen = Control(RadioButtonName(pattern, number).c_str());
     if (!chosen)
         return;
-    for (int i = 1; i <= 5; ++i) {
-        wchar_t other[32];
-        std::swprintf(other, 32, L"RadioButton%d", i);
-        HWND button = Control(other);
+    for (int i = 1; i <= kPaletteCount; ++i) {
+        HWND button = Control(RadioButtonName(pattern, i).c_str());
         if (button != chosen)
             SendMessageW(button, BM_SETCHECK, BST_UNCHECKED, 0);
     }
@@ -506,20 +504,48 @@ void TForm2::ShowSelectedPage()
         ShowWindow(Control(kTabs[i].page), i == selected ? SW_SHOWNA : SW_HIDE);
 }
 
+void TForm2::ShowSetting(const SettingRow& row)
+{
+    const wchar_t* name = row.control.name;
+    switch (row.control.kind) {
+    case DialogControl::None: break;
+    case DialogControl::CheckBox: SetChecked(name, NumberOf(row, Settings) != 0); break;
+    case DialogControl::RadioButtons: {
+        // A number without a button leaves the buttons as they are.
+        const std::int32_t number = NumberOf(row, Settings);
+        if (number >= 1 && number <= kPaletteCount)
+            CheckRadioButton(name, number);
+        break;
+    }
+    case DialogControl::TrackBar: SetTrackBarPosition(name, NumberOf(row, Settings)); break;
+    case DialogControl::SpinEdit: SetSpinEditValue(name, NumberOf(row, Settings)); break;
+    case DialogControl::Edit: SetText(name, TextOf(row, Settings)); break;
+    }
+}
+
+void TForm2::ReadSetting(const SettingRow& row)
+{
+    const wchar_t* name = row.control.name;
+    switch (row.control.kind) {
+    case DialogControl::None: break;
+    case DialogControl::CheckBox: StoreNumber(row, Settings, Checked(name)); break;
+    case DialogControl::RadioButtons:
+        // With none checked the field keeps its value.
+        for (int number = 1; number <= kPaletteCount; ++number)
+            if (Checked(RadioButtonName(name, number).c_str()))
+                StoreNumber(row, Settings, number);
+        break;
+    case DialogControl::TrackBar: StoreNumber(row, Settings, TrackBarPosition(name)); break;
+    case DialogControl::SpinEdit: StoreNumber(row, Settings, SpinEditValue(name)); break;
+    case DialogControl::Edit: StoreText(row, Settings, Text(name)); break;
+    }
+}
+
 void TForm2::FormActivate()
 {
     SelectPage(IniFile().ReadInteger(L"Config", L"Page", 0));
-    SetChecked(L"CheckBox3", Settings.Flip);
-    if (Settings.Colors >= 1 && Settings.Colors <= 5)
-        CheckRadioButton(Settings.Colors);
-    SetTrackBarPosition(L"TrackBar2", Settings.Brightness);
-    SetTrackBarPosition(L"TrackBar1", Settings.Contrast);
-    SetChecked(L"CheckBox4", Settings.Text);
-    SetText(L"Edit2", Settings.Text_value);
-    SetSpinEditValue(L"SpinEdit1", Settings.TextPosX);
-    SetSpinEditValue(L"SpinEdit2", Settings.TextPosY);
-    SetText(L"Edit1", Settings.RunParam);
-    SetChecked(L"CheckBox6", Settings.RunParamEn);
+    for (const SettingRow& row : kSettingRows)
+        ShowSetting(row);
     LoadPresets();
     // A shortcut that cannot be written is reported after the verb box has
     // followed the registry, not in place of it.
@@ -538,21 +564,8 @@ void TForm2::FormClose() { ReadDialogSettings(); }
 
 void TForm2::ReadDialogSettings()
 {
-    Settings.Flip = Checked(L"CheckBox3");
-    for (int i = 1; i <= 5; ++i) {
-        wchar_t name[32];
-        std::swprintf(name, 32, L"radiobutton%d", i);
-        if (Checked(name))
-            Settings.Colors = static_cast<std::uint8_t>(i);
-    }
-    Settings.Text = Checked(L"CheckBox4");
-    Settings.Text_value = Text(L"Edit2");
-    Settings.TextPosX = SpinEditValue(L"SpinEdit1");
-    Settings.TextPosY = SpinEditValue(L"SpinEdit2");
-    Settings.RunParam = Text(L"Edit1");
-    Settings.Brightness = static_cast<std::uint8_t>(TrackBarPosition(L"TrackBar2"));
-    Settings.Contrast = static_cast<std::uint8_t>(TrackBarPosition(L"TrackBar1"));
-    Settings.RunParamEn = Checked(L"CheckBox6");
+    for (const SettingRow& row : kSettingRows)
+        ReadSetting(row);
     const int page = static_cast<int>(SendMessageW(Control(L"PageControl1"), TCM_GETCURSEL, 0, 0));
     IniFile().WriteInteger(L"Config", L"Page", page < 0 ? -1 : page);
 }
@@ -570,7 +583,7 @@ void TForm2::SavePreset(const std::wstring& name)
     if (name.empty())
         return;
     if (PresetExists(name)) {
-        ShowPlainMessage(kPresetExistsText);
+        ShowPlainMessage(handle_, kPresetExistsText);
         return;
     }
     ReadDialogSettings();
@@ -581,17 +594,16 @@ void TForm2::SavePreset(const std::wstring& name)
 void TForm2::ApplyPreset(const std::wstring& name)
 {
     if (!PresetExists(name)) {
-        ShowPlainMessage(L"Настройка с именем \"" + name + L"\" не существует.");
+        ShowPlainMessage(handle_, L"Настройка с именем \"" + name + L"\" не существует.");
         return;
     }
     const PresetValues values = ReadPreset(name);
     Settings.Colors = values.colors;
     Settings.Brightness = values.brightness;
     Settings.Contrast = values.contrast;
-    if (Settings.Colors >= 1 && Settings.Colors <= 5)
-        CheckRadioButton(Settings.Colors);
-    SetTrackBarPosition(L"TrackBar2", Settings.Brightness);
-    SetTrackBarPosition(L"TrackBar1", Settings.Contrast);
+    for (const SettingRow& row : kSettingRows)
+        if (Holds(row, &stdconfig::Colors) || Holds(row, &stdconfig::Brightness) || Holds(row, &stdconfig::Contrast))
+            ShowSetting(row);
 }
 
 void TForm2::Button1Click() { Close(); }
@@ -637,7 +649,7 @@ void TForm2::Button3Click()
     if (!SelectedPreset(name))
         return;
     const std::wstring question = L"Удалить настройку " + name + L"?";
-    if (MessageBoxW(handle_, question.c_str(), L"Удаление", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (ShowMessageBox(handle_, question, L"Удаление", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     DeletePreset(name);
     LoadPresets();

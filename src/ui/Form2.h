@@ -6,6 +6,8 @@
 
 #include "ui/FormDef.h"
 
+struct SettingRow;
+
 // Control identifiers of the settings dialog; stable, so that whoever drives
 // the dialog from outside finds its controls by them.
 namespace form2 {
@@ -75,7 +77,14 @@ private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void CreateControls();
     void OnCommand(int id, int code);
+    // Runs the handler of a control's notification, when it has one.
+    void RunHandler(int id, int code);
+    void PressFocusedButton();
     void Close();
+
+    // A field of Settings shown in its control, and read back from it.
+    void ShowSetting(const SettingRow& row);
+    void ReadSetting(const SettingRow& row);
 
     HWND Control(const wchar_t* name) const;
     HWND ControlById(int id) const;
@@ -83,8 +92,9 @@ private:
     bool Checked(const wchar_t* name) const;
     // Code setting a check box runs its click handler only when the state changes.
     void SetChecked(const wchar_t* name, bool checked);
-    void RunCheckBoxHandler(int id);
-    void CheckRadioButton(int number);
+    // Checks the button of a radio group named by `pattern` with `number` in
+    // place of %d and unchecks the others of the group.
+    void CheckRadioButton(const wchar_t* pattern, int number);
     int TrackBarPosition(const wchar_t* name) const;
     void SetTrackBarPosition(const wchar_t* name, int position);
     std::int32_t SpinEditValue(const wchar_t* name) const;
@@ -94,6 +104,10 @@ private:
     void SetText(const wchar_t* name, const std::wstring& text);
     void SelectPage(std::int32_t index);
     void ShowSelectedPage();
+
+    // The controls' notifications and their handlers.
+    struct Command;
+    static const Command kCommands[];
 
     HWND handle_ = nullptr;
     HWND lastFocus_ = nullptr;

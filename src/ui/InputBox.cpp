@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ui/Application.h"
 
 namespace {
 
@@ -23,8 +24,8 @@ public:
         Put<WORD>(0);  // no menu
         Put<WORD>(0);  // standard dialog class
         PutText(caption);
-        Put<WORD>(8);  // DS_SETFONT: point size, then the face
-        PutText(L"MS Sans Serif");
+        Put<WORD>(kFormFontPoints);  // DS_SETFONT: point size, then the face
+        PutText(kFormFontFace);
     }
 
     void Add(WORD classAtom, const std::wstring& text, DWORD style, short x, short y, short cx, short cy, WORD id)

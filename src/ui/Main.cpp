@@ -12,7 +12,7 @@
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
     if (!IsExistingFile(ProgramFolder() + L"hl.exe")) {
-        MessageBoxW(nullptr, L"Запускайте программу только из папки CS!!!", L"CS Corvane", MB_OK | MB_ICONERROR);
+        ShowMessageBox(nullptr, L"Запускайте программу только из папки CS!!!", L"CS Corvane", MB_OK | MB_ICONERROR);
         return 0;
     }
     INITCOMMONCONTROLSEX controls{sizeof(controls),

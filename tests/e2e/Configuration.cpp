@@ -4,6 +4,7 @@
 
 #include "Driver.h"
 #include "UnixTools.h"
+#include "core/MessageText.h"
 
 namespace {
 
@@ -241,7 +242,7 @@ TEST(Configuration, UnwritableFileIsReadButNotWritten)
         PostMessageW(main, WM_CLOSE, 0, 0);
         MessageBoxInfo box;
         ASSERT_TRUE(app.WaitMessageBox(box));
-        EXPECT_EQ(box.text, L"Unable to write to " + game.Config() + L".");
+        EXPECT_EQ(box.text, ShortenLongRuns(L"Unable to write to " + game.Config() + L"."));
         EXPECT_EQ(box.caption, L"CS Velmora");
         EXPECT_EQ(MessageBoxIcon(box.window), static_cast<int>(reinterpret_cast<ULONG_PTR>(IDI_ERROR)));
         EXPECT_EQ(box.buttons.size(), 1u);

@@ -7,6 +7,7 @@
 #include "MetafileSamples.h"
 #include "Pictures.h"
 #include "UnixTools.h"
+#include "core/MessageText.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ const std::vector<std::wstring> kFirstFiveTiles = {L"800_1_a_loading.tga", L"800
 std::wstring ExpectError(const GameFolder& game, const std::wstring& picture, const std::wstring& text,
                          bool prefixOnly = false)
 {
+    const std::wstring shown = ShortenLongRuns(text);   // as every message box shows it
     Velmora app;
     app.Start(game, L"/setbg \"" + picture + L"\"");
     MessageBoxInfo box;
@@ -29,9 +31,9 @@ std::wstring ExpectError(const GameFolder& game, const std::wstring& picture, co
     if (!box.window)
         return L"";
     if (prefixOnly)
-        EXPECT_EQ(box.text.substr(0, text.size()), text);
+        EXPECT_EQ(box.text.substr(0, shown.size()), shown);
     else
-        EXPECT_EQ(box.text, text);
+        EXPECT_EQ(box.text, shown);
     EXPECT_EQ(box.caption, L"CS Velmora");
     EXPECT_EQ(MessageBoxIcon(box.window), static_cast<int>(reinterpret_cast<ULONG_PTR>(IDI_ERROR)));
     HWND main = app.MainWindow();
@@ -159,6 +161,41 @@ TEST(ConversionErrors, TileHeldOpenByAnotherProgram)
                 EXPECT_EQ(name.substr(name.size() - 4), L".tga") << Narrow(name);
         }
     }
+}
+
+// A message box is as wide as the longest run of text it cannot break. An
+// error about a picture deep in a folder tree still fits on the screen, and
+// still names where the path begins and the file it ends with.
+TEST(ConversionErrors, ErrorAboutADeepPathFitsOnTheScreen)
+{
+    GameFolder game;
+    std::vector<std::wstring> folders{game.Root() + L"pictures"};
+    for (wchar_t letter = L'a'; folders.back().size() < 600; ++letter)
+        folders.push_back(folders.back() + L"\\" + std::wstring(60, letter));
+    for (const std::wstring& folder : folders)
+        ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    const std::wstring picture = folders.back() + L"\\photo.bmp";
+    WriteBytes(L"\\\\?\\" + picture, Bmp24(Pattern(8, 8)));
+    {
+        HeldFile held(L"\\\\?\\" + picture, 0);
+        Velmora app;
+        app.Start(game, L"/setbg \"" + picture + L"\"");
+        MessageBoxInfo box;
+        ASSERT_TRUE(app.WaitMessageBox(box));
+        RECT rect;
+        GetWindowRect(box.window, &rect);
+        EXPECT_LE(rect.right - rect.left, GetSystemMetrics(SM_CXSCREEN));
+        EXPECT_EQ(box.text.rfind(L"Cannot open file \"" + picture.substr(0, 20), 0), 0u) << Narrow(box.text);
+        EXPECT_NE(box.text.find(picture.substr(picture.size() - 40) + L"\". "), std::wstring::npos)
+            << Narrow(box.text);
+        PressButton(box.window, IDOK);
+        EXPECT_TRUE(WaitUntil([&] { return !app.HasMessageBox(); }));
+        PostMessageW(app.MainWindow(), WM_CLOSE, 0, 0);
+        EXPECT_TRUE(app.WaitExit());
+    }
+    DeleteFileW((L"\\\\?\\" + picture).c_str());
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+        RemoveDirectoryW((L"\\\\?\\" + *it).c_str());
 }
 
 TEST(ConversionErrors, NothingToConvertDoesNothing)

@@ -8,6 +8,8 @@
 
 #include "Driver.h"
 #include "Pictures.h"
+#include "UnixTools.h"
+#include "conversion/TgaEncoder.h"
 
 namespace {
 
@@ -28,6 +30,21 @@ void ExpectTiles(const GameFolder& game, const Image& canvas, const TileSettings
             << what << ": tile " << t << " colors " << s.colors << " flip " << s.flip;
 }
 
+// Runs /setbg as RunSetBg does, but with anti-aliasing switched off the way
+// Wine takes it: from fontconfig (the registry's FontSmoothing does not reach
+// its font renderer), through a configuration in the environment of a Wine
+// started from the Linux side.
+void RunSetBgWithoutFontSmoothing(const GameFolder& game, const std::wstring& picture)
+{
+    const std::wstring conf = game.Root() + L"no-antialias.conf";
+    WriteText(conf, "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+                    "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
+                    "  <match target=\"font\"><edit name=\"antialias\" mode=\"assign\"><bool>false</bool></edit>"
+                    "</match>\n</fontconfig>\n");
+    RunUnixShell("FONTCONFIG_FILE=" + ShellQuote(UnixPath(conf)) + " wine " + ShellQuote(UnixPath(game.Exe())) +
+                 " /setbg " + ShellQuote(Narrow(picture)) + " >/dev/null 2>&1");
+}
+
 int Ink(const Image& canvas, std::uint32_t background = kWhite)
 {
     int n = 0;
@@ -45,7 +62,7 @@ TEST(ConversionTiles, BitmapThroughEveryPaletteWithAndWithoutFlip)
     const std::wstring path = game.Root() + L"photo.bmp";
     WriteBytes(path, Bmp24(picture));
     const Image canvas = Stretched(picture);
-    for (int colors = 1; colors <= 5; ++colors)
+    for (int colors = 1; colors <= kPaletteCount; ++colors)
         for (bool flip : {false, true}) {
             const TileSettings s{colors, 20 * colors + 7, (colors + flip) % 5 + 1, flip};
             WriteConfig(game, s);
@@ -64,7 +81,7 @@ TEST(ConversionTiles, SettingsOutsideTheDialogRanges)
     // Colors 9 encodes with the colour palette; contrast 0 acts as 1 and 9 as 5.
     WriteConfig(game, {9, 10, 0, false});
     ASSERT_TRUE(RunSetBg(game, path));
-    ExpectTiles(game, picture, {5, 10, 1, false}, "colors 9 contrast 0");
+    ExpectTiles(game, picture, {kColour, 10, 1, false}, "colors 9 contrast 0");
     WriteConfig(game, {2, 10, 9, false});
     ASSERT_TRUE(RunSetBg(game, path));
     ExpectTiles(game, picture, {2, 10, 5, false}, "contrast 9");
@@ -211,6 +228,54 @@ TEST(ConversionTiles, Caption)
     // An empty caption, or none, leaves the picture alone.
     EXPECT_EQ(Ink(run(300, 100, "")), 0);
     EXPECT_EQ(Ink(run(300, 100, "Velmora", 1, false)), 0);
+}
+
+// The tiles are pixels of the game's screen, not of the user's display: the
+// caption's points are taken at 96 pixels per inch whatever the display's
+// scaling, and its edges are anti-aliased in grey whatever font smoothing the
+// user chose.
+TEST(ConversionTiles, CaptionIsTheSameOnEveryDisplay)
+{
+    GameFolder game;
+    const std::wstring path = game.Root() + L"white.bmp";
+    WriteBytes(path, Bmp24(Image(80, 60, kWhite)));
+    WriteConfig(game, kIdentity,
+                "Text=1\r\nText_value=Velmora\r\nfont.color=255\r\nfont.name=Arial\r\nfont.size=20\r\n"
+                "font.style=0\r\ntextpos.x=300\r\ntextpos.y=100\r\n");
+    std::vector<std::uint8_t> first;
+    for (DWORD dpi : {96, 120, 144}) {
+        ScreenDpiScope scope(dpi);
+        ASSERT_TRUE(RunSetBg(game, path)) << dpi;
+        if (!first.empty()) {
+            EXPECT_TRUE(AllTiles(game) == first) << dpi << " DPI";
+            continue;
+        }
+        first = AllTiles(game);
+        // Red on white: green and blue fall together (no colour fringe), and
+        // some pixels lie between the two colours.
+        const Image canvas = CanvasFromTiles(game);
+        int between = 0;
+        for (std::uint32_t p : canvas.pixels) {
+            const std::uint32_t green = (p >> 8) & 0xFF, blue = p & 0xFF;
+            ASSERT_EQ(green, blue) << std::hex << p;
+            between += green > 0 && green < 255;
+        }
+        EXPECT_GT(between, 50);
+        // 20 points at 96 DPI: capitals about 19 pixels high.
+        int top = 600, bottom = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                if (canvas.At(x, y) != kWhite) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        EXPECT_NEAR(bottom - top + 1, 19, 2);
+    }
+
+    for (int t = 0; t < 12; ++t)
+        DeleteFileW(game.Tile(t).c_str());
+    RunSetBgWithoutFontSmoothing(game, path);
+    EXPECT_TRUE(AllTiles(game) == first) << "font smoothing switched off";
 }
 
 TEST(ConversionTiles, ChosenFromTheMenuEndsWithReadyAndAnEmptyBar)

@@ -1,10 +1,19 @@
 #include "Driver.h"
+#include "Form2Driver.h"
 #include "Pictures.h"
+#include "UnixTools.h"
+#include "core/MessageText.h"
+#include "ui/Form2.h"
+#include "ui/InputBox.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <map>
+#include <memory>
 #include <set>
+#include <thread>
 
 
 namespace {
@@ -114,6 +123,41 @@ TEST(MainWindow, LooksAsDefined)
                               "Сервис| Настройки|Помощь| Помощь| -| О программе|");
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_TRUE(app.WaitExit());
+}
+
+// The Russian captions need a face with Cyrillic on any Windows: every control
+// that shows text, in the main window, the settings dialog and the input box,
+// takes the dialog shell font at 8 pt (11 pixels at 96 DPI).
+TEST(MainWindow, EveryFormUsesTheDialogShellFont)
+{
+    SettingsSession s;
+    ASSERT_NE(s.form, nullptr);
+    Click(s.Item(form2::kButton4));
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        box = s.app.WaitWindow(L"#32770", std::chrono::milliseconds(0));
+        return box && GetDlgItem(box, kInputBoxEditId);
+    }));
+    Settle(box);
+
+    const std::set<std::wstring> textClasses = {L"Static", L"Button", L"Edit", L"ComboBox", L"SysTabControl32"};
+    std::map<HWND, int> checked;   // by form
+    for (const WindowFont& f : ReadWindowFonts(s.app.Pid())) {
+        if (!textClasses.count(f.className))
+            continue;
+        const HWND form = GetAncestor(f.window, GA_ROOT);
+        EXPECT_EQ(f.face, L"MS Shell Dlg 2") << Narrow(f.className) << " " << f.id << " of " << Narrow(ClassOf(form));
+        EXPECT_EQ(f.height, -11) << Narrow(f.className) << " " << f.id << " of " << Narrow(ClassOf(form));
+        ++checked[form];
+    }
+    EXPECT_EQ(checked[s.main], 1);        // Label1
+    EXPECT_EQ(checked[s.form], 27);       // every control of its definition but the pages, bars and arrows
+    EXPECT_EQ(checked[box], 4);           // prompt, edit, OK and Cancel
+
+    PressButton(box, IDCANCEL);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+    ASSERT_TRUE(CloseSettings(s.form, CloseWay::Button1));
+    ASSERT_TRUE(CloseMain(s.app, s.main));
 }
 
 TEST(MainWindow, CarriesItsIconIn16And32PixelsAt256ColoursAnd24Bits)
@@ -442,35 +486,99 @@ TEST(MainWindow, ClosingDuringAConversionWaitsForItsEnd)
 
 namespace {
 
-// Sets the screen DPI that programs started from now on see, and puts the
-// previous setting back at the end of the scope.
-class ScreenDpiScope {
+// A window of another program in front of Velmora, as when the user works
+// elsewhere while Velmora reports an error: a top-level window of the test
+// process with a message loop of its own, brought to the front.
+class FrontWindow {
 public:
-    explicit ScreenDpiScope(DWORD dpi)
+    FrontWindow()
     {
-        RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_,
-                        nullptr);
-        DWORD size = sizeof(old_);
-        had_ = RegQueryValueExW(key_, L"LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&old_), &size) ==
-               ERROR_SUCCESS;
-        RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof(dpi));
+        thread_ = std::thread([this] {
+            WNDCLASSW wc{};
+            wc.lpfnWndProc = DefWindowProcW;
+            wc.hInstance = GetModuleHandleW(nullptr);
+            wc.lpszClassName = L"VelmoraTestFront";
+            RegisterClassW(&wc);
+            HWND window = CreateWindowExW(0, wc.lpszClassName, L"Another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                          0, 0, 300, 200, nullptr, nullptr, wc.hInstance, nullptr);
+            SetForegroundWindow(window);
+            threadId_ = GetCurrentThreadId();
+            window_ = window;
+            MSG msg;
+            while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+            DestroyWindow(window);
+        });
+        WaitUntil([&] { return window_ != nullptr; });
     }
-    ~ScreenDpiScope()
+    ~FrontWindow()
     {
-        if (had_)
-            RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&old_), sizeof(old_));
-        else
-            RegDeleteValueW(key_, L"LogPixels");
-        RegCloseKey(key_);
+        PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+        thread_.join();
+    }
+    FrontWindow(const FrontWindow&) = delete;
+    FrontWindow& operator=(const FrontWindow&) = delete;
+    bool InFront() const
+    {
+        return WaitUntil([&] { return GetForegroundWindow() == window_; }, std::chrono::seconds(5));
     }
 
 private:
-    HKEY key_ = nullptr;
-    DWORD old_ = 0;
-    bool had_ = false;
+    std::thread thread_;
+    std::atomic<DWORD> threadId_{0};
+    std::atomic<HWND> window_{nullptr};
 };
 
+// Waits for the error report, checks its owner and that the owner is disabled
+// while it is up, and dismisses it.
+void ExpectReportOwnedBy(const Velmora& app, HWND owner, const std::wstring& text)
+{
+    MessageBoxInfo box;
+    ASSERT_TRUE(app.WaitMessageBox(box));
+    EXPECT_EQ(box.text, ShortenLongRuns(text));
+    EXPECT_EQ(box.owner, owner) << Narrow(ClassOf(box.owner));
+    EXPECT_FALSE(IsWindowEnabled(owner));
+    PressButton(box.window, IDOK);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box.window); }));
+}
+
 }  // namespace
+
+// Velmora in the background, with no active window of its own: its error
+// reports are still owned by the window that asks, so they cannot hide behind
+// other windows while that window stays usable.
+TEST(MainWindow, ErrorReportsInTheBackgroundAreOwnedByTheAskingWindow)
+{
+    // The main window's close, from the taskbar, cannot write the settings.
+    {
+        GameFolder game;
+        WriteText(game.Config(), "[Config]\r\nColors=3\r\n");
+        ImmutableScope locked(game.Config());
+        Velmora app;
+        app.Start(game);
+        HWND main = app.MainWindow();
+        ASSERT_NE(main, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == main; }));
+        FrontWindow front;
+        ASSERT_TRUE(front.InFront());
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        ExpectReportOwnedBy(app, main, L"Unable to write to " + game.Config() + L".");
+        EXPECT_TRUE(app.WaitExit());
+    }
+    // The settings dialog's close cannot write the active tab.
+    {
+        SettingsSession s(L"[Config]\r\nColors=3\r\n");
+        ASSERT_NE(s.form, nullptr);
+        ImmutableScope locked(s.game.Config());
+        FrontWindow front;
+        ASSERT_TRUE(front.InFront());
+        PostMessageW(s.form, WM_SYSCOMMAND, SC_CLOSE, 0);
+        ExpectReportOwnedBy(s.app, s.form, L"Unable to write to " + s.game.Config() + L".");
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(s.form); }));
+    }
+}
 
 TEST(MainWindow, ScalesWithTheScreenDpi)
 {

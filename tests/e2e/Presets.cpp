@@ -7,6 +7,8 @@
 #include "Driver.h"
 #include "Form2Driver.h"
 #include "UnixTools.h"
+#include "conversion/TgaEncoder.h"
+#include "core/MessageText.h"
 #include "ui/Form2.h"
 #include "ui/InputBox.h"
 
@@ -65,7 +67,7 @@ struct Session : SettingsSession {
 
     int CheckedRadio() const
     {
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < kPaletteCount; ++i)
             if (IsChecked(Item(kRadioButton1 + i)))
                 return i + 1;
         return 0;
@@ -211,6 +213,28 @@ TEST(Presets, DeleteAsksFirstAndRemovesTheWholeSection)
     ASSERT_TRUE(CloseMain(s.app, s.main));
 }
 
+// The name is the user's text: a long one without blanks is shortened in the
+// middle, so the question stays on the screen and still names the preset.
+TEST(Presets, QuestionAboutALongNameFitsOnTheScreen)
+{
+    const std::wstring name = L"Ночь" + std::wstring(400, L'_') + L"Конец";
+    Session s(L"[Config]\r\nPage=1\r\n[pr:" + name + L"]\r\nColors=2\r\n");
+    ASSERT_NE(s.form, nullptr);
+    s.Choose(0);
+    Click(s.Item(kButton3));
+    MessageBoxInfo box;
+    ASSERT_TRUE(s.app.WaitMessageBox(box));
+    RECT rect;
+    GetWindowRect(box.window, &rect);
+    EXPECT_LE(rect.right - rect.left, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(box.text.rfind(L"Удалить настройку Ночь___", 0), 0u) << Narrow(box.text);
+    EXPECT_EQ(box.text.substr(box.text.size() - 11), L"_____Конец?") << Narrow(box.text);
+    PressButton(box.window, IDNO);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box.window); }));
+    ASSERT_TRUE(CloseSettings(s.form, CloseWay::Button1));
+    ASSERT_TRUE(CloseMain(s.app, s.main));
+}
+
 TEST(Presets, FailedSaveWritesNoPartOfThePreset)
 {
     Session s(L"[Config]\r\nColors=1\r\n[pr:Day]\r\nColors=4\r\n");
@@ -230,7 +254,7 @@ TEST(Presets, FailedSaveWritesNoPartOfThePreset)
         MessageBoxInfo error;
         ASSERT_TRUE(s.app.WaitMessageBox(error));
         EXPECT_EQ(error.caption, L"CS Velmora");
-        EXPECT_EQ(error.text, L"Unable to write to " + s.game.Config() + L".");
+        EXPECT_EQ(error.text, ShortenLongRuns(L"Unable to write to " + s.game.Config() + L"."));
         PressButton(error.window, IDOK);
         ASSERT_TRUE(WaitUntil([&] { return !IsWindow(error.window); }));
     }

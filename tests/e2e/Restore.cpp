@@ -9,6 +9,7 @@
 #include "Driver.h"
 #include "UnixTools.h"
 #include "conversion/StockPackageWriter.h"
+#include "core/MessageText.h"
 
 namespace {
 
@@ -187,6 +188,7 @@ void RunCases(const std::vector<Case>& cases)
         std::wstring error = c.error;
         if (auto at = error.find(L"{bg}"); at != std::wstring::npos)
             error.replace(at, 4, game.Background());
+        error = ShortenLongRuns(error);   // as every message box shows it
         WriteOldTiles(game);
         c.prepare(game);
         const auto box = ChooseRestore(app, main);

@@ -10,6 +10,9 @@
 #include "Form2Driver.h"
 #include "ShellRegistry.h"
 #include "UnixTools.h"
+#include "conversion/TgaEncoder.h"
+#include "core/MessageText.h"
+#include "settings/SettingsTable.h"
 #include "ui/Form2.h"
 
 using namespace form2;
@@ -88,6 +91,9 @@ TEST(SettingsDialog, ShowsTheFormDefinitionFilledWithTheDefaults)
     EXPECT_FALSE(IsWindowEnabled(s.main));
 
     // Defaults of a run without a configuration file.
+    const stdconfig defaults = DefaultSettings();
+    const std::wstring x = std::to_wstring(defaults.TextPosX);
+    const std::wstring y = std::to_wstring(defaults.TextPosY);
     const Place places[] = {
         {kPageControl1, L"SysTabControl32", nullptr, 0, 0, 459, 253, true},
         {kButton1, L"Button", L"Закрыть", 366, 255, 87, 25, true},
@@ -102,8 +108,8 @@ TEST(SettingsDialog, ShowsTheFormDefinitionFilledWithTheDefaults)
         {kCheckBox4, L"Button", L"Надпись на рисунке", 9, 144, 163, 17, true},
         {kButton2, L"Button", L"Выбрать шрифт", 177, 143, 148, 22, false},
         {kEdit2, L"Edit", L"", 9, 171, 427, 21, false},
-        {kSpinEdit1, L"Edit", L"15", 153, 198, 0, 0, false},
-        {kSpinEdit2, L"Edit", L"15", 219, 198, 0, 0, false},
+        {kSpinEdit1, L"Edit", x.c_str(), 153, 198, 0, 0, false},
+        {kSpinEdit2, L"Edit", y.c_str(), 219, 198, 0, 0, false},
         {kTrackBar1, L"msctls_trackbar32", nullptr, 279, 60, 163, 25, true},
         {kTrackBar2, L"msctls_trackbar32", nullptr, 279, 84, 163, 25, true},
         {kComboBox1, L"ComboBox", nullptr, 120, 117, 0, 0, true},
@@ -116,8 +122,7 @@ TEST(SettingsDialog, ShowsTheFormDefinitionFilledWithTheDefaults)
         {kLabel2 + 4, L"Static", L"Контрастность", 201, 63, 0, 0, true},
         {kLabel2 + 5, L"Static", L"Яркость", 201, 87, 0, 0, true},
         {kLabel2 + 6, L"Static", L"Готовая настройка", 9, 120, 0, 0, true},
-        {kEdit1, L"Edit", L"- console -game cstrike -w 800 -gl -noforcemaccel -noforcemparms -noforcemsbd", 153, 15,
-         289, 21, true},
+        {kEdit1, L"Edit", defaults.RunParam.c_str(), 153, 15, 289, 21, true},
         {kCheckBox6, L"Button", L"Параметры запуска CS", 6, 18, 142, 17, true},
     };
     for (const Place& p : places) {
@@ -148,13 +153,12 @@ TEST(SettingsDialog, ShowsTheFormDefinitionFilledWithTheDefaults)
     EXPECT_EQ(TabCaptions(tabs, s.app.Pid()), (std::vector<std::wstring>{L"Основные", L"Формат TGA", L"Запуск CS"}));
     EXPECT_EQ(SelectedTab(s.form), 0);
     EXPECT_EQ(VisiblePages(s.form), std::vector<int>{kTabSheet1});
-    EXPECT_TRUE(IsChecked(s.Item(kRadioButton1 + 3)));
-    for (int i : {0, 1, 2, 4})
-        EXPECT_FALSE(IsChecked(s.Item(kRadioButton1 + i))) << i;
-    EXPECT_EQ(TrackBarPosition(s.Item(kTrackBar1)), 3);
-    EXPECT_EQ(TrackBarPosition(s.Item(kTrackBar2)), 50);
-    EXPECT_TRUE(IsChecked(s.Item(kCheckBox6)));
-    EXPECT_FALSE(IsChecked(s.Item(kCheckBox4)));
+    for (int i = 0; i < kPaletteCount; ++i)
+        EXPECT_EQ(IsChecked(s.Item(kRadioButton1 + i)), i + 1 == defaults.Colors) << i;
+    EXPECT_EQ(TrackBarPosition(s.Item(kTrackBar1)), defaults.Contrast);
+    EXPECT_EQ(TrackBarPosition(s.Item(kTrackBar2)), defaults.Brightness);
+    EXPECT_EQ(IsChecked(s.Item(kCheckBox6)), defaults.RunParamEn);
+    EXPECT_EQ(IsChecked(s.Item(kCheckBox4)), defaults.Text);
     EXPECT_TRUE(ComboItems(s.Item(kComboBox1)).empty());
 
     // Escape does not close; Enter on no button does nothing either.
@@ -320,7 +324,7 @@ TEST(SettingsDialog, FailedPageWriteIsReportedAndTheDialogCloses)
     MessageBoxInfo box;
     ASSERT_TRUE(s.app.WaitMessageBox(box));
     EXPECT_EQ(box.caption, L"CS Velmora");
-    EXPECT_EQ(box.text, L"Unable to write to " + s.game.Config() + L".");
+    EXPECT_EQ(box.text, ShortenLongRuns(L"Unable to write to " + s.game.Config() + L"."));
     PressButton(box.window, IDOK);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(s.form); }));
     EXPECT_EQ(ReadConfig(s.game), before);
@@ -404,7 +408,7 @@ TEST(SettingsDialog, ShortcutThatCannotBeWrittenIsReportedAndLeavesTheBoxUncheck
     TestDesktop desktop(game.Root() + L"Desktop");
     WriteText(desktop.Shortcut(), "an earlier shortcut");
     auto locked = std::make_unique<ImmutableScope>(desktop.Shortcut());
-    const std::wstring report = L"Cannot create file \"" + desktop.Shortcut() + L"\". ";
+    const std::wstring report = ShortenLongRuns(L"Cannot create file \"" + desktop.Shortcut() + L"\". ");
     Velmora app;
     app.Start(game);
     HWND main = app.MainWindow();

@@ -8,6 +8,7 @@
 #include "ShellRegistry.h"
 #include "UnixTools.h"
 #include "core/AppError.h"
+#include "core/MessageText.h"
 #include "shell/win/Shortcut.h"
 
 namespace {
@@ -249,7 +250,7 @@ TEST_F(ShellShortcut, ShortcutThatCannotBeSavedIsReported)
             const auto locked = c.setup();
             text = RunFailingSwitch(game);
         }
-        const std::wstring start = L"Cannot create file \"" + link + L"\". ";
+        const std::wstring start = ShortenLongRuns(L"Cannot create file \"" + link + L"\". ");
         EXPECT_EQ(text.compare(0, start.size(), start), 0) << Narrow(text);
         EXPECT_GT(text.size(), start.size()) << "the reason is missing";
         c.check();

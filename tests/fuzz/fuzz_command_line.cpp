@@ -47,7 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (words != arguments.size())
             std::abort();
     }
-    (void)MatchSwitch(Argument(arguments, 1));
+    struct Row {
+        const wchar_t* text;
+    };
+    static const Row switches[] = {{L"/setbg"}, {L"/associate"}, {L"/resetassociated"}, {L"/placeshortcut"}};
+    if (const Row* row = MatchSwitch(switches, Argument(arguments, 1)); row && Argument(arguments, 1) != row->text)
+        std::abort();
     (void)Argument(arguments, 2);
     return 0;
 }

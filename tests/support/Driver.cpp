@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "settings/SettingsTable.h"
+
 namespace {
 
 void DeleteTree(const std::wstring& folder)
@@ -46,22 +48,20 @@ struct FindState {
 
 }  // namespace
 
-extern const char kDefaults[] =
-    "[Config]\r\n"
-    "Flip=0\r\n"
-    "Colors=4\r\n"
-    "Text=0\r\n"
-    "Text_value=\r\n"
-    "font.color=16777215\r\n"
-    "font.name=Arial\r\n"
-    "font.size=12\r\n"
-    "font.style=0\r\n"
-    "textpos.x=15\r\n"
-    "textpos.y=15\r\n"
-    "RunParam=- console -game cstrike -w 800 -gl -noforcemaccel -noforcemparms -noforcemsbd\r\n"
-    "Brightness=50\r\n"
-    "Contrast=3\r\n"
-    "RunParamEn=1\r\n";
+// Every key with its default, in the order the program writes them.
+extern const std::string kDefaults = [] {
+    const stdconfig defaults = DefaultSettings();
+    std::string text = "[Config]\r\n";
+    for (const SettingRow& row : kSettingRows) {
+        const std::wstring line = std::wstring(row.key) + L"=" + FileValue(row, defaults) + L"\r\n";
+        const int n = WideCharToMultiByte(CP_ACP, 0, line.data(), static_cast<int>(line.size()), nullptr, 0,
+                                          nullptr, nullptr);
+        std::string ansi(static_cast<std::size_t>(n), '\0');
+        WideCharToMultiByte(CP_ACP, 0, line.data(), static_cast<int>(line.size()), ansi.data(), n, nullptr, nullptr);
+        text += ansi;
+    }
+    return text;
+}();
 
 std::wstring Widen(const std::string& utf8)
 {
@@ -411,16 +411,15 @@ struct ProbedItem {
     std::wstring caption;
 };
 
-std::vector<ProbedItem> ProbeMenu(HWND window)
+// Loads a probe DLL into the process of `pid` and returns what it wrote.
+std::wstring RunProbe(DWORD pid, const wchar_t* probe)
 {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    const std::wstring dll = TestProgramFolder() + L"MenuProbe.dll";
+    const std::wstring dll = TestProgramFolder() + probe;
     const std::wstring result = dll + L"." + std::to_wstring(pid) + L".txt";
     DeleteFileW(result.c_str());
     HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, pid);
     if (!process)
-        throw std::runtime_error("cannot open the process to read its menu");
+        throw std::runtime_error("cannot open the process to probe it");
     const std::size_t bytes = (dll.size() + 1) * sizeof(wchar_t);
     void* remote = VirtualAllocEx(process, nullptr, bytes, MEM_COMMIT, PAGE_READWRITE);
     WriteProcessMemory(process, remote, dll.c_str(), bytes, nullptr);
@@ -435,25 +434,62 @@ std::vector<ProbedItem> ProbeMenu(HWND window)
     VirtualFreeEx(process, remote, 0, MEM_RELEASE);
     CloseHandle(process);
     if (!done)
-        throw std::runtime_error("the menu probe did not answer");
+        throw std::runtime_error("the probe " + Narrow(probe) + " did not answer");
     std::wstring text = Widen(ReadText(result));
     DeleteFileW(result.c_str());
-    std::vector<ProbedItem> items;
+    return text;
+}
+
+// The tab-separated fields of each line.
+std::vector<std::vector<std::wstring>> ProbeLines(const std::wstring& text)
+{
+    std::vector<std::vector<std::wstring>> lines;
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find(L'\n', pos);
         std::wstring line = text.substr(pos, end - pos);
         pos = end == std::wstring::npos ? text.size() : end + 1;
-        std::size_t t1 = line.find(L'\t'), t2 = line.find(L'\t', t1 + 1), t3 = line.find(L'\t', t2 + 1);
-        if (t3 == std::wstring::npos)
+        std::vector<std::wstring> fields;
+        std::size_t start = 0;
+        for (std::size_t tab; (tab = line.find(L'\t', start)) != std::wstring::npos; start = tab + 1)
+            fields.push_back(line.substr(start, tab - start));
+        fields.push_back(line.substr(start));
+        lines.push_back(fields);
+    }
+    return lines;
+}
+
+std::vector<ProbedItem> ProbeMenu(HWND window)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    std::vector<ProbedItem> items;
+    for (const auto& f : ProbeLines(RunProbe(pid, L"MenuProbe.dll"))) {
+        if (f.size() < 4)
             continue;
-        items.push_back({std::stoi(line.substr(0, t1)), static_cast<UINT>(std::stoul(line.substr(t1 + 1, t2 - t1 - 1))),
-                         static_cast<UINT>(std::stoul(line.substr(t2 + 1, t3 - t2 - 1))), line.substr(t3 + 1)});
+        // The caption is the rest of the line, tabs included.
+        std::wstring caption = f[3];
+        for (std::size_t i = 4; i < f.size(); ++i)
+            caption += L"\t" + f[i];
+        items.push_back({std::stoi(f[0]), static_cast<UINT>(std::stoul(f[1])), static_cast<UINT>(std::stoul(f[2])),
+                         caption});
     }
     return items;
 }
 
 }  // namespace
+
+std::vector<WindowFont> ReadWindowFonts(DWORD pid)
+{
+    std::vector<WindowFont> fonts;
+    for (const auto& f : ProbeLines(RunProbe(pid, L"FontProbe.dll"))) {
+        if (f.size() < 5)
+            continue;
+        fonts.push_back({reinterpret_cast<HWND>(static_cast<ULONG_PTR>(std::stoull(f[0]))), f[1], std::stoi(f[2]),
+                         std::stol(f[3]), f[4]});
+    }
+    return fonts;
+}
 
 std::vector<MenuEntry> ReadMenu(HWND window)
 {
@@ -498,6 +534,25 @@ void ChooseMenuItem(HWND window, const std::wstring& caption)
         throw std::runtime_error("no menu item " + Narrow(caption));
     if (item.enabled)
         PostMessageW(window, WM_COMMAND, MAKEWPARAM(item.id, 0), 0);
+}
+
+ScreenDpiScope::ScreenDpiScope(DWORD dpi)
+{
+    RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_,
+                    nullptr);
+    DWORD size = sizeof(old_);
+    had_ = RegQueryValueExW(key_, L"LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&old_), &size) ==
+           ERROR_SUCCESS;
+    RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof(dpi));
+}
+
+ScreenDpiScope::~ScreenDpiScope()
+{
+    if (had_)
+        RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&old_), sizeof(old_));
+    else
+        RegDeleteValueW(key_, L"LogPixels");
+    RegCloseKey(key_);
 }
 
 std::wstring WindowText(HWND window)

@@ -23,7 +23,7 @@ std::wstring Widen(const std::string& utf8);
 std::string Narrow(const std::wstring& text);   // UTF-8, for messages
 
 // The configuration file a first run leaves behind, byte for byte.
-extern const char kDefaults[];
+extern const std::string kDefaults;
 
 // A game folder of its own for every test: hl.exe, the background folder and
 // a copy of Velmora.exe, under build/win64/work/<suite>.<test>/.
@@ -121,6 +121,33 @@ struct MenuEntry {
 std::vector<MenuEntry> ReadMenu(HWND window);
 // Chooses a menu item as the user does (a greyed item does nothing); asynchronous.
 void ChooseMenuItem(HWND window, const std::wstring& caption);
+
+// The font of every window of a process (top-level windows and their
+// descendants), read from inside it; an empty face for a window without one.
+struct WindowFont {
+    HWND window = nullptr;
+    std::wstring className;
+    int id = 0;
+    LONG height = 0;        // the logical font's lfHeight
+    std::wstring face;      // the logical font's lfFaceName
+};
+std::vector<WindowFont> ReadWindowFonts(DWORD pid);
+
+// Sets the screen DPI that programs started from now on see (Wine reads
+// HKCU\Control Panel\Desktop LogPixels when a process starts), and puts the
+// previous setting back at the end of the scope.
+class ScreenDpiScope {
+public:
+    explicit ScreenDpiScope(DWORD dpi);
+    ~ScreenDpiScope();
+    ScreenDpiScope(const ScreenDpiScope&) = delete;
+    ScreenDpiScope& operator=(const ScreenDpiScope&) = delete;
+
+private:
+    HKEY key_ = nullptr;
+    DWORD old_ = 0;
+    bool had_ = false;
+};
 
 std::wstring WindowText(HWND window);
 std::wstring ClassOf(HWND window);

@@ -35,10 +35,12 @@ TEST(CommandLine, MissingArgumentsReadAsEmpty)
 
 TEST(CommandLine, OnlyWholeLowerCaseSwitchesMatch)
 {
-    EXPECT_EQ(MatchSwitch(L"/setbg"), Switch::SetBg);
-    EXPECT_EQ(MatchSwitch(L"/associate"), Switch::Associate);
-    EXPECT_EQ(MatchSwitch(L"/resetassociated"), Switch::ResetAssociated);
-    EXPECT_EQ(MatchSwitch(L"/placeshortcut"), Switch::PlaceShortcut);
+    struct Row {
+        const wchar_t* text;
+    };
+    const Row switches[] = {{L"/setbg"}, {L"/associate"}, {L"/resetassociated"}, {L"/placeshortcut"}};
+    for (const Row& row : switches)
+        EXPECT_EQ(MatchSwitch(switches, row.text), &row) << row.text;
     for (const wchar_t* other : {L"-setbg", L"/setbg:", L" /setbg", L"/setb", L"/setbgx", L"", L"photo.jpg"})
-        EXPECT_EQ(MatchSwitch(other), Switch::None) << other;
+        EXPECT_EQ(MatchSwitch(switches, other), nullptr) << other;
 }

@@ -22,7 +22,7 @@ TEST(TgaEncoder, WorkedExamples)
     struct Case {
         std::uint32_t r, g, b;
         std::uint8_t brightness, contrast;
-        std::vector<std::uint8_t> bgr[5];
+        std::vector<std::uint8_t> bgr[kPaletteCount];
     };
     const Case cases[] = {
         {200, 100, 50, 50, 3, {{200, 200, 200}, {50, 50, 116}, {50, 116, 50}, {116, 50, 50}, {66, 83, 116}}},
@@ -31,7 +31,7 @@ TEST(TgaEncoder, WorkedExamples)
         {255, 128, 0, 50, 3, {{255, 255, 255}, {50, 50, 135}, {50, 135, 50}, {135, 50, 50}, {50, 92, 135}}},
     };
     for (const Case& c : cases)
-        for (std::uint8_t colors = 1; colors <= 5; ++colors)
+        for (std::uint8_t colors = 1; colors <= kPaletteCount; ++colors)
             EXPECT_EQ(OnePixel(c.r, c.g, c.b, colors, c.brightness, c.contrast), c.bgr[colors - 1])
                 << c.r << "," << c.g << "," << c.b << " colors " << int(colors);
 }
@@ -65,8 +65,8 @@ TEST(TgaEncoder, FlipChoosesTheRowOrder)
     tile.Row(0)[2] = PackRgb(4, 5, 6);      // top-right
     tile.Row(1)[0] = PackRgb(7, 8, 9);      // bottom-left
     tile.Row(1)[2] = PackRgb(10, 11, 12);   // bottom-right
-    auto plain = EncodeTgaTile(tile.pixels.data(), 3, 2, false, 5, 0, 1);
-    auto flipped = EncodeTgaTile(tile.pixels.data(), 3, 2, true, 5, 0, 1);
+    auto plain = EncodeTgaTile(tile.pixels.data(), 3, 2, false, kColour, 0, 1);
+    auto flipped = EncodeTgaTile(tile.pixels.data(), 3, 2, true, kColour, 0, 1);
     using Bytes = std::vector<std::uint8_t>;
     EXPECT_EQ(Bytes(plain.begin() + 18, plain.begin() + 21), (Bytes{9, 8, 7}));
     EXPECT_EQ(Bytes(plain.end() - 3, plain.end()), (Bytes{6, 5, 4}));
@@ -87,15 +87,15 @@ TEST(TgaEncoder, PalettesOneToFourReadOnlyRed)
 
 TEST(TgaEncoder, ValuesOutsideTheDialogRanges)
 {
-    // Colors outside 1-5 encode with the colour palette.
-    for (std::uint8_t colors : {0, 6, 255})
+    // Colors outside the palette numbers encode with the colour palette.
+    for (std::uint8_t colors : {0, kPaletteCount + 1, 255})
         EXPECT_EQ(OnePixel(200, 100, 50, colors, 50, 3), (std::vector<std::uint8_t>{66, 83, 116})) << int(colors);
     // Contrast is brought into 1-5: 0 acts as 1, 6 and above as 5.
-    for (std::uint8_t colors = 1; colors <= 5; ++colors) {
+    for (std::uint8_t colors = 1; colors <= kPaletteCount; ++colors) {
         EXPECT_EQ(OnePixel(200, 100, 50, colors, 10, 0), OnePixel(200, 100, 50, colors, 10, 1)) << int(colors);
         EXPECT_EQ(OnePixel(200, 100, 50, colors, 10, 6), OnePixel(200, 100, 50, colors, 10, 5)) << int(colors);
         EXPECT_EQ(OnePixel(200, 100, 50, colors, 10, 255), OnePixel(200, 100, 50, colors, 10, 5)) << int(colors);
     }
     // Brightness above 100 only saturates.
-    EXPECT_EQ(OnePixel(200, 100, 50, 5, 255, 1), (std::vector<std::uint8_t>{255, 255, 255}));
+    EXPECT_EQ(OnePixel(200, 100, 50, kColour, 255, 1), (std::vector<std::uint8_t>{255, 255, 255}));
 }

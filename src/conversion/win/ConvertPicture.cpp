@@ -32,21 +32,23 @@ COLORREF CaptionColour(std::int32_t value)
     return v & 0x00FFFFFF;
 }
 
+// The tiles are pixels of the game's 800x600 screen, not of this display: the
+// caption's points are taken at 96 pixels per inch whatever the display's
+// scaling, and its edges are smoothed in grey whatever font smoothing the user
+// chose. ClearType's colour fringes suit only the subpixels of the display
+// the text is drawn for, which the game's screen is not.
+constexpr int kCaptionPixelsPerInch = 96;
+
 void DrawCaption(Image& canvas)
 {
     if (Settings.Text_value.empty())
         return;
-    int pixelsPerInch = 96;
-    if (HDC screen = GetDC(nullptr)) {
-        pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
-        ReleaseDC(nullptr, screen);
-    }
     const std::uint8_t style = Settings.FontStyle;
     const std::wstring face = Settings.FontName.empty() ? L"MS Sans Serif" : Settings.FontName;
-    GdiObject font(CreateFontW(-MulDiv(Settings.FontSize, pixelsPerInch, 72), 0, 0, 0,
+    GdiObject font(CreateFontW(-MulDiv(Settings.FontSize, kCaptionPixelsPerInch, 72), 0, 0, 0,
                                (style & kFontBold) ? FW_BOLD : FW_NORMAL, (style & kFontItalic) != 0,
                                (style & kFontUnderline) != 0, (style & kFontStrikeOut) != 0, DEFAULT_CHARSET,
-                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
+                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH,
                                face.c_str()));
     if (!font)
         throw AppError(L"Out of system resources");

@@ -6,6 +6,7 @@
 #include "core/Settings.h"
 #include "core/win/Paths.h"
 #include "settings/IniValues.h"
+#include "settings/SettingsTable.h"
 
 namespace {
 
@@ -101,39 +102,14 @@ void IniFile::EraseSection(const std::wstring& section)
 
 void LoadSettings()
 {
-    const stdconfig d = DefaultSettings();
     IniFile file;
-    Settings.Flip = file.ReadBool(kConfig, L"Flip", d.Flip);
-    Settings.Colors = LowByte(file.ReadInteger(kConfig, L"Colors", d.Colors));
-    Settings.Text = file.ReadBool(kConfig, L"Text", d.Text);
-    Settings.Text_value = file.ReadString(kConfig, L"Text_value", d.Text_value);
-    Settings.FontColor = file.ReadInteger(kConfig, L"font.color", d.FontColor);
-    Settings.FontName = CutFontName(file.ReadString(kConfig, L"font.name", d.FontName));
-    Settings.FontSize = file.ReadInteger(kConfig, L"font.size", d.FontSize);
-    Settings.FontStyle = LowByte(file.ReadInteger(kConfig, L"font.style", d.FontStyle));
-    Settings.TextPosX = file.ReadInteger(kConfig, L"textpos.x", d.TextPosX);
-    Settings.TextPosY = file.ReadInteger(kConfig, L"textpos.y", d.TextPosY);
-    Settings.RunParam = file.ReadString(kConfig, L"RunParam", d.RunParam);
-    Settings.Brightness = LowByte(file.ReadInteger(kConfig, L"Brightness", d.Brightness));
-    Settings.Contrast = LowByte(file.ReadInteger(kConfig, L"Contrast", d.Contrast));
-    Settings.RunParamEn = file.ReadBool(kConfig, L"RunParamEn", d.RunParamEn);
+    for (const SettingRow& row : kSettingRows)
+        StoreFileValue(row, Settings, file.ReadString(kConfig, row.key, FileReadDefault(row)));
 }
 
 void SaveSettings()
 {
     IniFile file;
-    file.WriteBool(kConfig, L"Flip", Settings.Flip);
-    file.WriteInteger(kConfig, L"Colors", Settings.Colors);
-    file.WriteBool(kConfig, L"Text", Settings.Text);
-    file.WriteString(kConfig, L"Text_value", Settings.Text_value);
-    file.WriteInteger(kConfig, L"font.color", Settings.FontColor);
-    file.WriteString(kConfig, L"font.name", Settings.FontName);
-    file.WriteInteger(kConfig, L"font.size", Settings.FontSize);
-    file.WriteInteger(kConfig, L"font.style", Settings.FontStyle);
-    file.WriteInteger(kConfig, L"textpos.x", Settings.TextPosX);
-    file.WriteInteger(kConfig, L"textpos.y", Settings.TextPosY);
-    file.WriteString(kConfig, L"RunParam", Settings.RunParam);
-    file.WriteInteger(kConfig, L"Brightness", Settings.Brightness);
-    file.WriteInteger(kConfig, L"Contrast", Settings.Contrast);
-    file.WriteBool(kConfig, L"RunParamEn", Settings.RunParamEn);
+    for (const SettingRow& row : kSettingRows)
+        file.WriteString(kConfig, row.key, FileValue(row, Settings));
 }

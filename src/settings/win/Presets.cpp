@@ -27,7 +27,7 @@ PresetValues ReadPreset(const std::wstring& name)
     const std::wstring section = PresetSection(name);
     IniFile file;
     PresetValues values;
-    values.colors = LowByte(file.ReadInteger(section, L"Colors", 5));
+    values.colors = LowByte(file.ReadInteger(section, L"Colors", kColour));
     values.brightness = LowByte(file.ReadInteger(section, L"Brightness", 50));
     values.contrast = LowByte(file.ReadInteger(section, L"Contrast", 3));
     return values;

@@ -3,11 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "conversion/TgaEncoder.h"
+
 // The palette presets of the configuration file, one section "pr:" + name
 // each. Every call reads the file afresh.
 
 struct PresetValues {
-    std::uint8_t colors = 5;
+    std::uint8_t colors = kColour;
     std::uint8_t brightness = 50;
     std::uint8_t contrast = 3;
 };
@@ -18,8 +20,8 @@ std::vector<std::wstring> PresetNamesInFile();
 // True when a preset's name equals `name` after code-page lower-casing.
 bool PresetExists(const std::wstring& name);
 
-// Reads the section "pr:" + name; a missing key gives 5, 50 or 3, and each
-// value is narrowed to its low 8 bits.
+// Reads the section "pr:" + name; a missing key gives the colour palette, 50
+// or 3, and each value is narrowed to its low 8 bits.
 PresetValues ReadPreset(const std::wstring& name);
 
 // Writes Colors, Brightness and Contrast, in this order; a refused write
