@@ -23,8 +23,9 @@
 // only while its rows are coming in: it is written to the target as soon as
 // the last of them has come, and its sums serve a later line. Rows come in
 // order from the decoders, so a few lines are open at a time; in any order
-// at most every line of the target is. The filter tables grow with the
-// picture's width plus height, so memory does not grow with its size.
+// at most every line of the target is. The filter tables take a few bytes
+// for each source row and column, so memory never grows with the picture's
+// area.
 // Finish writes the lines whose rows did not all come, as the mean of those
 // that did; a target line no row reached keeps what it held.
 //
