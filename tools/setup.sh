@@ -79,9 +79,17 @@ if [ $need_src = 1 ] && [ -z "$(apt-cache showsrc libjpeg-turbo 2>/dev/null)" ];
   apt-get update -qq
 fi
 
-if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
-  sed -i 's/^# *\(ru_RU.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-  grep -q '^ru_RU.UTF-8 UTF-8' /etc/locale.gen || echo 'ru_RU.UTF-8 UTF-8' >> /etc/locale.gen
+# The tests run under a Russian locale (code page 1251) and, for the
+# configuration file, under a Western one (code page 1252) too.
+need_locales=0
+for loc in ru_RU en_US; do
+  if ! locale -a 2>/dev/null | grep -qi "^$loc\.utf-\?8\$"; then
+    sed -i "s/^# *\($loc.UTF-8 UTF-8\)/\1/" /etc/locale.gen
+    grep -q "^$loc.UTF-8 UTF-8" /etc/locale.gen || echo "$loc.UTF-8 UTF-8" >> /etc/locale.gen
+    need_locales=1
+  fi
+done
+if [ $need_locales = 1 ]; then
   locale-gen >/dev/null
 fi
 

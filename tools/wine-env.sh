@@ -1,5 +1,7 @@
 # Sourced by the scripts that run Windows programs: one private Wine prefix
-# under build/, a Russian locale (ANSI code page 1251) and a virtual display.
+# under build/, a Russian locale (ANSI code page 1251) unless VELMORA_LOCALE
+# names another (en_US.UTF-8 gives code page 1252), and a virtual display.
+# Wine takes the code page from the locale as each program starts.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export WINEPREFIX=${WINEPREFIX:-$root/build/wineprefix}
 export WINEARCH=win64
@@ -8,6 +10,6 @@ export WINEDEBUG=${WINEDEBUG:--all}
 # program saves a shortcut, to mirror it on the Linux desktop, and as it runs
 # on its own it rewrites the shell folders in the registry under a later test.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml,winemenubuilder.exe=}
-export LC_ALL=ru_RU.UTF-8
-export LANG=ru_RU.UTF-8
+export LC_ALL=${VELMORA_LOCALE:-ru_RU.UTF-8}
+export LANG=$LC_ALL
 export DISPLAY=${DISPLAY:-:97}

@@ -543,7 +543,7 @@ void TForm2::ReadSetting(const SettingRow& row)
 
 void TForm2::FormActivate()
 {
-    SelectPage(IniFile().ReadInteger(L"Config", L"Page", 0));
+    SelectPage(ReadDialogPage());
     for (const SettingRow& row : kSettingRows)
         ShowSetting(row);
     LoadPresets();
@@ -567,7 +567,7 @@ void TForm2::ReadDialogSettings()
     for (const SettingRow& row : kSettingRows)
         ReadSetting(row);
     const int page = static_cast<int>(SendMessageW(Control(L"PageControl1"), TCM_GETCURSEL, 0, 0));
-    IniFile().WriteInteger(L"Config", L"Page", page < 0 ? -1 : page);
+    WriteDialogPage(page < 0 ? -1 : page);
 }
 
 void TForm2::LoadPresets()

@@ -3,8 +3,11 @@
 #include <memory>
 
 #include "Driver.h"
+#include "Form2Driver.h"
 #include "UnixTools.h"
 #include "core/MessageText.h"
+#include "ui/Form2.h"
+#include "ui/InputBox.h"
 
 namespace {
 
@@ -30,6 +33,19 @@ void WaitUntilInteractive(const Velmora& app, HWND main)
     ASSERT_TRUE(WaitUntil([&] { return !app.HasMessageBox(); }));
 }
 
+// Closes the main window; a run that ends with no message box passes.
+void ExpectCleanExit(Velmora& app, HWND main)
+{
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    if (app.WaitExit(std::chrono::seconds(10)))
+        return;
+    MessageBoxInfo box;
+    if (app.WaitMessageBox(box, std::chrono::milliseconds(0)))
+        ADD_FAILURE() << "message at exit: " << Narrow(box.text);
+    else
+        ADD_FAILURE() << "the program did not end";
+}
+
 void UseFakeGame(const GameFolder& game)
 {
     ASSERT_TRUE(CopyFileW((TestProgramFolder() + L"FakeHl.exe").c_str(), (game.Root() + L"hl.exe").c_str(), FALSE));
@@ -41,7 +57,7 @@ TEST(Configuration, FirstRunWritesTheFourteenKeysInOrder)
 {
     GameFolder game;
     RunAndClose(game);
-    EXPECT_EQ(ReadText(game.Config()), kDefaults);
+    EXPECT_EQ(ReadText(game.Config()), DefaultsFile());
 }
 
 TEST(Configuration, ValuesAreReadByTheirConversionAndWrittenBackNormalised)
@@ -177,19 +193,33 @@ TEST(Configuration, LongCaptionIsCutToWhatOneReadHolds)
     EXPECT_EQ(file.find(caption.substr(0, 2048)), std::string::npos);
 }
 
-// The file is in the ANSI code page (1251): what is read reaches the program
-// as the right letters and is written back as the same bytes, also into a
-// file that the save has to create anew.
-TEST(Configuration, CyrillicValuesStayInTheAnsiCodePage)
+// The suite runs under a Russian and under a Western locale; Wine takes the
+// code page from it.
+TEST(Configuration, RunsUnderTheCodePageOfItsLocale)
 {
-    // "Привет" and "-игра" in Windows-1251.
-    const std::string hello = "\xCF\xF0\xE8\xE2\xE5\xF2";
-    const std::string game1251 = "-\xE8\xE3\xF0\xE0";
+    wchar_t locale[64] = L"";
+    GetEnvironmentVariableW(L"LC_ALL", locale, 64);
+    const UINT expected = std::wstring(locale).rfind(L"en_US", 0) == 0 ? 1252 : 1251;
+    EXPECT_EQ(GetACP(), expected) << Narrow(locale);
+}
+
+// A file of an earlier version is in the ANSI code page: what is read reaches
+// the program as the right letters and is written back as the same bytes. A
+// file that the save has to make anew is Unicode.
+TEST(Configuration, AnsiFileStaysInTheSystemCodePage)
+{
+    // "Привет" and "-игра" in Windows-1251, "Grüße" and "-été" in Windows-1252.
+    const bool western = GetACP() == 1252;
+    const std::string hello = western ? "Gr\xFC\xDF" "e" : "\xCF\xF0\xE8\xE2\xE5\xF2";
+    const std::string parameter = western ? "-\xE9t\xE9" : "-\xE8\xE3\xF0\xE0";
+    const std::wstring helloText = western ? L"Grüße" : L"Привет";
+    const std::wstring parameterText = western ? L"-été" : L"-игра";
     for (bool fileRemovedBeforeSave : {false, true}) {
         SCOPED_TRACE(fileRemovedBeforeSave);
         GameFolder game;
         UseFakeGame(game);
-        WriteText(game.Config(), "[Config]\r\nText_value=" + hello + "\r\nRunParam=" + game1251 + "\r\n");
+        const std::string original = "[Config]\r\nText_value=" + hello + "\r\nRunParam=" + parameter + "\r\n";
+        WriteText(game.Config(), original);
         Velmora app;
         app.Start(game);
         HWND main = app.MainWindow();
@@ -197,15 +227,61 @@ TEST(Configuration, CyrillicValuesStayInTheAnsiCodePage)
         ChooseMenuItem(main, L"Запустить CS");
         const std::wstring record = game.Root() + L"hl-run.txt";
         ASSERT_TRUE(WaitUntil([&] { return FileExists(record) && !ReadText(record).empty(); }));
-        EXPECT_NE(Widen(ReadText(record)).find(L" -игра\n"), std::wstring::npos) << ReadText(record);
+        EXPECT_NE(Widen(ReadText(record)).find(L" " + parameterText + L"\n"), std::wstring::npos)
+            << ReadText(record);
         if (fileRemovedBeforeSave)
             ASSERT_TRUE(DeleteFileW(game.Config().c_str()));
         PostMessageW(main, WM_CLOSE, 0, 0);
         ASSERT_TRUE(app.WaitExit());
         const std::string file = ReadText(game.Config());
-        EXPECT_NE(file.find("\r\nText_value=" + hello + "\r\n"), std::string::npos) << file;
-        EXPECT_NE(file.find("\r\nRunParam=" + game1251 + "\r\n"), std::string::npos) << file;
+        if (fileRemovedBeforeSave)
+            EXPECT_EQ(file.substr(0, 2), "\xFF\xFE");
+        else
+            EXPECT_EQ(file.substr(0, original.size()), original);
+        const std::wstring text = ConfigText(file);
+        EXPECT_EQ(ConfigValue(text, L"Config", L"Text_value"), helloText);
+        EXPECT_EQ(ConfigValue(text, L"Config", L"RunParam"), parameterText);
     }
+}
+
+// Text typed in the settings dialog reaches the file that the first save
+// makes, and comes back from it whole, whatever the system's code page.
+TEST(Configuration, CyrillicTextSurvivesASaveAndALoadOnAnySystem)
+{
+    const std::wstring caption = L"Привет, мир! Ёё Ґ";
+    const std::wstring parameter = L"-игра";
+    GameFolder game;
+    UseFakeGame(game);
+    {
+        Velmora app;
+        app.Start(game);
+        HWND main = app.MainWindow();
+        ASSERT_NE(main, nullptr);
+        HWND form = OpenSettings(app, main);
+        ASSERT_NE(form, nullptr);
+        SetText(DialogItem(form, form2::kEdit2), caption);
+        SetText(DialogItem(form, form2::kEdit1), L"-game cstrike " + parameter);
+        ASSERT_TRUE(CloseSettings(form, CloseWay::Button1));
+        ASSERT_TRUE(CloseMain(app, main));
+    }
+    const std::string file = ReadText(game.Config());
+    EXPECT_EQ(file.substr(0, 2), "\xFF\xFE");
+    EXPECT_EQ(ConfigValue(ConfigText(file), L"Config", L"Text_value"), caption);
+
+    Velmora app;
+    app.Start(game);
+    HWND main = app.MainWindow();
+    ASSERT_NE(main, nullptr);
+    HWND form = OpenSettings(app, main);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(WindowText(DialogItem(form, form2::kEdit2)), caption);
+    ASSERT_TRUE(CloseSettings(form, CloseWay::Button1));
+    ChooseMenuItem(main, L"Запустить CS");
+    const std::wstring record = game.Root() + L"hl-run.txt";
+    ASSERT_TRUE(WaitUntil([&] { return FileExists(record) && !ReadText(record).empty(); }));
+    EXPECT_NE(Widen(ReadText(record)).find(L"-game cstrike " + parameter + L"\n"), std::wstring::npos)
+        << ReadText(record);
+    ASSERT_TRUE(CloseMain(app, main));
 }
 
 // A file that cannot be written is still read; the close reports the refused
@@ -274,4 +350,103 @@ TEST(Configuration, SaveSeesEditsMadeSinceTheLoad)
     const std::string file = ReadText(game.Config());
     EXPECT_EQ(file.substr(0, file.find("Flip=")), "[Config]\r\nColors=2\r\nPage=1\r\n") << file;
     EXPECT_NE(file.find("\r\n[pr:Late]\r\nColors=5\r\n"), std::string::npos) << file;
+}
+
+// On a full disk the save cannot write the file: it says so, and the file is
+// byte for byte what it was, another program's section and all, or is still
+// not there; no work file is left behind, beside it or in the temporary
+// folder.
+TEST(Configuration, FullDiskLeavesTheFileAsItWas)
+{
+    const std::string original =
+        "[Other]\r\nkept=yes\r\n[Config]\r\nColors=1\r\nRunParam=-game full\r\n[pr:Day]\r\nColors=4\r\n";
+    for (bool withFile : {true, false}) {
+        SCOPED_TRACE(withFile);
+        GameFolder game;
+        const std::vector<std::wstring> scratch = ScratchFiles();
+        FullDiskGame disk(game, withFile ? original : "");
+        const std::vector<std::wstring> entries = FolderEntries(disk.Root());
+        Velmora app;
+        app.Start(disk.Exe());
+        HWND main = app.MainWindow();
+        ASSERT_NE(main, nullptr);
+        WaitUntilInteractive(app, main);
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        MessageBoxInfo box;
+        ASSERT_TRUE(app.WaitMessageBox(box));
+        EXPECT_EQ(box.text, L"Unable to write to " + disk.Config() + L".");
+        EXPECT_EQ(box.caption, L"CS Velmora");
+        PressButton(box.window, IDOK);
+        EXPECT_TRUE(app.WaitExit());
+        if (withFile)
+            EXPECT_EQ(ReadText(disk.Config()), original);
+        else
+            EXPECT_FALSE(FileExists(disk.Config()));
+        EXPECT_EQ(FolderEntries(disk.Root()), entries);
+        EXPECT_EQ(ScratchFiles(), scratch);
+    }
+}
+
+// A game folder whose path is too long for the ordinary form of the file
+// calls: the settings, the dialog's tab and a preset are saved with no
+// message, and the next run reads them all back.
+TEST(Configuration, LongGameFolderKeepsSettingsAndPresets)
+{
+    const std::wstring caption = L"Длинный путь";
+    for (std::size_t length : {300u, 1000u}) {
+        SCOPED_TRACE(length);
+        GameFolder game;
+        const std::vector<std::wstring> scratch = ScratchFiles();
+        const std::wstring root = MakeLongFolder(game.Root(), length);
+        const std::wstring exe = root + L"Velmora.exe";
+        ASSERT_TRUE(CopyFileW(Extended(game.Exe()).c_str(), Extended(exe).c_str(), FALSE));
+        ASSERT_TRUE(CopyFileW(Extended(TestProgramFolder() + L"FakeHl.exe").c_str(), Extended(root + L"hl.exe").c_str(),
+                              FALSE));
+        {
+            Velmora app;
+            app.Start(exe, L"", game.Root());
+            HWND main = app.MainWindow();
+            ASSERT_NE(main, nullptr);
+            HWND form = OpenSettings(app, main);
+            ASSERT_NE(form, nullptr);
+            ClickTab(DialogItem(form, form2::kPageControl1), app.Pid(), 1);
+            ASSERT_TRUE(WaitUntil([&] { return SelectedTab(form) == 1; }));
+            SetText(DialogItem(form, form2::kEdit2), caption);
+            Click(DialogItem(form, form2::kRadioButton1 + 1));
+            ASSERT_TRUE(WaitUntil([&] { return IsChecked(DialogItem(form, form2::kRadioButton1 + 1)); }));
+            Click(DialogItem(form, form2::kButton4));
+            HWND input = nullptr;
+            ASSERT_TRUE(WaitUntil([&] {
+                input = app.WaitWindow(L"#32770", std::chrono::milliseconds(0));
+                return input && GetDlgItem(input, kInputBoxEditId);
+            }));
+            SetText(GetDlgItem(input, kInputBoxEditId), L"Ночь");
+            PressButton(input, IDOK);
+            ASSERT_TRUE(WaitUntil([&] { return !IsWindow(input); }));
+            Settle(form);
+            EXPECT_FALSE(app.HasMessageBox());
+            EXPECT_EQ(ComboItems(DialogItem(form, form2::kComboBox1)), std::vector<std::wstring>{L"Ночь"});
+            ASSERT_TRUE(CloseSettings(form, CloseWay::Button1));
+            ExpectCleanExit(app, main);
+        }
+        EXPECT_EQ(FolderEntries(root), (std::vector<std::wstring>{L"Velmora.cfg", L"Velmora.exe", L"hl.exe"}));
+        EXPECT_EQ(ScratchFiles(), scratch);
+        const std::wstring text = ConfigText(ReadText(Extended(root + L"Velmora.cfg")));
+        EXPECT_EQ(ConfigValue(text, L"Config", L"Text_value"), caption);
+        EXPECT_EQ(ConfigValue(text, L"Config", L"Page"), L"1");
+        EXPECT_EQ(ConfigValue(text, L"pr:Ночь", L"Colors"), L"2");
+
+        Velmora app;
+        app.Start(exe, L"", game.Root());
+        HWND main = app.MainWindow();
+        ASSERT_NE(main, nullptr);
+        HWND form = OpenSettings(app, main);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(SelectedTab(form), 1);
+        EXPECT_EQ(WindowText(DialogItem(form, form2::kEdit2)), caption);
+        EXPECT_TRUE(IsChecked(DialogItem(form, form2::kRadioButton1 + 1)));
+        EXPECT_EQ(ComboItems(DialogItem(form, form2::kComboBox1)), std::vector<std::wstring>{L"Ночь"});
+        ASSERT_TRUE(CloseSettings(form, CloseWay::Button1));
+        ExpectCleanExit(app, main);
+    }
 }

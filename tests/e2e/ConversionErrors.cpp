@@ -311,7 +311,7 @@ TEST(ConversionErrors, FullDiskLeavesWholeTilesAndNoLeftovers)
         pixel ^= 0xFFFFFF;
     WriteBytes(game.Root() + L"first.bmp", Bmp24(first));
     WriteBytes(game.Root() + L"second.bmp", Bmp24(second));
-    SmallDisk disk(game.Background(), 8u << 20);
+    TmpfsScope disk(game.Background(), "8m");
     for (unsigned long long free : {30'000ull, 150'000ull, 230'000ull, 330'000ull}) {
         SCOPED_TRACE(free);
         disk.LeaveFree(8u << 20);

@@ -127,7 +127,7 @@ TEST(ConversionLock, ClosingWhileWaitingWritesNothing)
     PostMessageW(app.MainWindow(), WM_CLOSE, 0, 0);
     ASSERT_TRUE(app.WaitExit());
     EXPECT_TRUE(BackgroundFiles(game).empty());
-    EXPECT_EQ(ReadText(game.Config()), kDefaults);
+    EXPECT_EQ(ReadText(game.Config()), DefaultsFile());
 }
 
 // A holder that died leaves the lock abandoned; the next run goes on.

@@ -263,3 +263,111 @@ TEST(Presets, FailedSaveWritesNoPartOfThePreset)
     ASSERT_TRUE(CloseSettings(s.form, CloseWay::Button1));
     ASSERT_TRUE(CloseMain(s.app, s.main));
 }
+
+// Cyrillic names saved into a file that the program makes keep their letters
+// on any system: two names of the same length stay two presets, and both come
+// back in the next run.
+TEST(Presets, CyrillicNamesSurviveASaveAndALoadOnAnySystem)
+{
+    Session s;
+    ASSERT_NE(s.form, nullptr);
+    struct Preset {
+        const wchar_t* name;
+        int radio, brightness, contrast;
+    } presets[] = {{L"Ночь", 2, 10, 4}, {L"День", 3, 90, 2}};
+    for (const Preset& p : presets) {
+        Click(s.Item(kRadioButton1 + p.radio - 1));
+        ASSERT_TRUE(WaitUntil([&] { return IsChecked(s.Item(kRadioButton1 + p.radio - 1)); }));
+        SendMessageW(s.Item(kTrackBar2), TBM_SETPOS, TRUE, p.brightness);
+        SendMessageW(s.Item(kTrackBar1), TBM_SETPOS, TRUE, p.contrast);
+        s.Save(p.name);
+    }
+    EXPECT_FALSE(s.app.HasMessageBox());
+    EXPECT_EQ(s.List(), (std::vector<std::wstring>{L"Ночь", L"День"}));
+    ASSERT_TRUE(CloseSettings(s.form, CloseWay::Button1));
+    ASSERT_TRUE(CloseMain(s.app, s.main));
+    const std::string file = ReadText(s.game.Config());
+    EXPECT_EQ(file.substr(0, 2), "\xFF\xFE");
+    EXPECT_EQ(ConfigSections(ConfigText(file)), (std::vector<std::wstring>{L"Config", L"pr:Ночь", L"pr:День"}));
+
+    Velmora app;
+    app.Start(s.game);
+    HWND main = app.MainWindow();
+    ASSERT_NE(main, nullptr);
+    HWND form = OpenSettings(app, main);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(ComboItems(DialogItem(form, kComboBox1)), (std::vector<std::wstring>{L"Ночь", L"День"}));
+    for (int index : {1, 0}) {
+        const Preset& p = presets[index];
+        ChooseComboItem(DialogItem(form, kComboBox1), index);
+        Settle(form);
+        EXPECT_FALSE(app.HasMessageBox());
+        EXPECT_TRUE(IsChecked(DialogItem(form, kRadioButton1 + p.radio - 1))) << index;
+        EXPECT_EQ(TrackBarPosition(DialogItem(form, kTrackBar2)), p.brightness) << index;
+        EXPECT_EQ(TrackBarPosition(DialogItem(form, kTrackBar1)), p.contrast) << index;
+    }
+    ASSERT_TRUE(CloseSettings(form, CloseWay::Button1));
+    ASSERT_TRUE(CloseMain(app, main));
+}
+
+// On a full disk a preset can be neither saved nor deleted, nor the dialog's
+// tab kept: each says so, and the file stays byte for byte what it was, with
+// no work file left behind.
+TEST(Presets, FullDiskLeavesTheFileAsItWas)
+{
+    const std::string original = "[Config]\r\nPage=1\r\n[pr:Day]\r\nColors=4\r\n[Other]\r\nkept=yes\r\n";
+    GameFolder game;
+    const std::vector<std::wstring> scratch = ScratchFiles();
+    FullDiskGame disk(game, original);
+    const std::vector<std::wstring> entries = FolderEntries(disk.Root());
+    Velmora app;
+    app.Start(disk.Exe());
+    HWND main = app.MainWindow();
+    ASSERT_NE(main, nullptr);
+    HWND form = OpenSettings(app, main);
+    ASSERT_NE(form, nullptr);
+    HWND combo = DialogItem(form, kComboBox1);
+    ASSERT_EQ(ComboItems(combo), std::vector<std::wstring>{L"Day"});
+    const auto expectRefusal = [&] {
+        MessageBoxInfo box;
+        ASSERT_TRUE(app.WaitMessageBox(box));
+        EXPECT_EQ(box.text, L"Unable to write to " + disk.Config() + L".");
+        PressButton(box.window, IDOK);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box.window); }));
+        EXPECT_EQ(ReadText(disk.Config()), original);
+    };
+
+    Click(DialogItem(form, kButton4));
+    HWND input = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        input = app.WaitWindow(L"#32770", std::chrono::milliseconds(0));
+        return input && GetDlgItem(input, kInputBoxEditId);
+    }));
+    SetText(GetDlgItem(input, kInputBoxEditId), L"Night");
+    PressButton(input, IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(input); }));
+    expectRefusal();
+    Settle(form);
+    EXPECT_EQ(ComboItems(combo), std::vector<std::wstring>{L"Day"});
+
+    ChooseComboItem(combo, 0);
+    Settle(form);
+    Click(DialogItem(form, kButton3));
+    MessageBoxInfo question;
+    ASSERT_TRUE(app.WaitMessageBox(question));
+    EXPECT_EQ(question.text, L"Удалить настройку Day?");
+    PressButton(question.window, IDYES);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(question.window); }));
+    expectRefusal();
+    Settle(form);
+    EXPECT_EQ(ComboItems(combo), std::vector<std::wstring>{L"Day"});
+
+    Click(DialogItem(form, kButton1));
+    expectRefusal();
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(form); }));
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    expectRefusal();
+    EXPECT_TRUE(app.WaitExit());
+    EXPECT_EQ(FolderEntries(disk.Root()), entries);
+    EXPECT_EQ(ScratchFiles(), scratch);
+}

@@ -69,7 +69,7 @@ TEST(Switches, SetBgWithoutAPictureClosesAndSaves)
         Velmora app;
         app.Start(game, arguments);
         ASSERT_TRUE(app.WaitExit());
-        EXPECT_EQ(ReadText(game.Config()), kDefaults);
+        EXPECT_EQ(ReadText(game.Config()), DefaultsFile());
         EXPECT_EQ(TileCount(game), 0);
     }
 }
@@ -87,7 +87,7 @@ TEST(Switches, AnythingButTheWholeSwitchLeavesAnInteractiveRun)
         Velmora app;
         app.Start(game, arguments);
         ExpectInteractiveAndClose(app);
-        EXPECT_EQ(ReadText(game.Config()), kDefaults);
+        EXPECT_EQ(ReadText(game.Config()), DefaultsFile());
         EXPECT_EQ(TileCount(game), 0);
     }
 }
@@ -129,5 +129,5 @@ TEST(Switches, FailedActionLeavesTheWindowOpen)
     PressButton(box.window, IDOK);
     ASSERT_TRUE(WaitUntil([&] { return !app.HasMessageBox(); }));
     ExpectInteractiveAndClose(app);
-    EXPECT_EQ(ReadText(game.Config()), kDefaults);
+    EXPECT_EQ(ReadText(game.Config()), DefaultsFile());
 }

@@ -11,6 +11,8 @@
 
 namespace {
 
+// `folder` in its extended form, so that folders too long for the ordinary
+// one go too.
 void DeleteTree(const std::wstring& folder)
 {
     WIN32_FIND_DATAW data;
@@ -40,6 +42,65 @@ void MakeFolders(const std::wstring& path)
             CreateDirectoryW(path.substr(0, i).c_str(), nullptr);
 }
 
+// CreateProcess takes no program path of MAX_PATH characters or more; the
+// system's own process creation below it takes a path of any length.
+struct NtString {
+    USHORT length;
+    USHORT maximumLength;
+    PWSTR buffer;
+};
+struct NtProcessInformation {
+    ULONG length;
+    HANDLE process;
+    HANDLE thread;
+    HANDLE clientProcess;
+    HANDLE clientThread;
+    BYTE image[256];
+};
+using CreateParametersFn = LONG(NTAPI*)(void**, const NtString*, const NtString*, const NtString*, const NtString*,
+                                        void*, const NtString*, const NtString*, const NtString*, const NtString*,
+                                        ULONG);
+using DestroyParametersFn = LONG(NTAPI*)(void*);
+using CreateUserProcessFn = LONG(NTAPI*)(NtString*, ULONG, void*, void*, void*, HANDLE, BOOLEAN, HANDLE, HANDLE,
+                                         NtProcessInformation*);
+
+NtString Counted(std::wstring& text)
+{
+    return {static_cast<USHORT>(text.size() * sizeof(wchar_t)), static_cast<USHORT>(text.size() * sizeof(wchar_t)),
+            text.data()};
+}
+
+bool StartWithAnyPathLength(std::wstring exe, std::wstring line, std::wstring folder, HANDLE* process, DWORD* pid)
+{
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    auto createParameters = reinterpret_cast<CreateParametersFn>(
+        reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlCreateProcessParametersEx")));
+    auto destroyParameters = reinterpret_cast<DestroyParametersFn>(
+        reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlDestroyProcessParameters")));
+    auto createProcess = reinterpret_cast<CreateUserProcessFn>(
+        reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlCreateUserProcess")));
+    if (!createParameters || !destroyParameters || !createProcess)
+        return false;
+    std::wstring ntPath = L"\\??\\" + exe;
+    std::wstring desktop = L"WinSta0\\Default";
+    NtString image = Counted(exe), command = Counted(line), current = Counted(folder), desk = Counted(desktop),
+             path = Counted(ntPath);
+    void* parameters = nullptr;
+    if (createParameters(&parameters, &image, nullptr, &current, &command, nullptr, nullptr, &desk, nullptr, nullptr,
+                         0) != 0)
+        return false;
+    NtProcessInformation info{sizeof(info)};
+    const LONG status = createProcess(&path, 0, parameters, nullptr, nullptr, nullptr, FALSE, nullptr, nullptr, &info);
+    destroyParameters(parameters);
+    if (status != 0)
+        return false;
+    ResumeThread(info.thread);
+    CloseHandle(info.thread);
+    *process = info.process;
+    *pid = GetProcessId(info.process);
+    return true;
+}
+
 struct FindState {
     DWORD pid;
     const wchar_t* className;
@@ -62,6 +123,35 @@ extern const std::string kDefaults = [] {
     }
     return text;
 }();
+
+std::string DefaultsFile() { return UnicodeFile(Widen(kDefaults)); }
+
+std::string UnicodeFile(const std::wstring& text)
+{
+    std::string bytes = "\xFF\xFE";
+    for (wchar_t c : text) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>((c >> 8) & 0xFF);
+    }
+    return bytes;
+}
+
+std::wstring ConfigText(const std::string& bytes)
+{
+    if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
+        std::wstring text;
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+            text += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
+                                         static_cast<unsigned char>(bytes[i + 1]) << 8);
+        return text;
+    }
+    if (bytes.empty())
+        return {};
+    int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
+    return out;
+}
 
 std::wstring Widen(const std::string& utf8)
 {
@@ -189,7 +279,7 @@ GameFolder::GameFolder(bool withHl, bool withBackground)
         if (c == '/' || c == '\\' || c == ':')
             c = '_';
     root_ = TestProgramFolder() + L"work\\" + Widen(name) + L"\\";
-    DeleteTree(root_);
+    DeleteTree(Extended(root_));
     MakeFolders(root_);
     if (withHl)
         WriteBytes(root_ + L"hl.exe", {});
@@ -197,6 +287,53 @@ GameFolder::GameFolder(bool withHl, bool withBackground)
         MakeFolders(Background());
     if (!CopyFileW((TestProgramFolder() + L"Velmora.exe").c_str(), Exe().c_str(), FALSE))
         throw std::runtime_error("cannot copy Velmora.exe");
+}
+
+std::wstring Extended(const std::wstring& path)
+{
+    if (path.rfind(L"\\\\", 0) == 0)
+        return path;
+    return L"\\\\?\\" + path;
+}
+
+std::vector<std::wstring> FolderEntries(const std::wstring& folder)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    std::wstring pattern = Extended(folder);
+    if (pattern.back() != L'\\')
+        pattern += L'\\';
+    HANDLE find = FindFirstFileW((pattern + L"*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const std::wstring name = data.cFileName;
+        if (name != L"." && name != L"..")
+            names.push_back(name);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::wstring MakeLongFolder(const std::wstring& base, std::size_t length)
+{
+    std::wstring folder = base;
+    for (int level = 1; folder.size() < length; ++level) {
+        // Names of 180 characters, the last one making up the length.
+        const std::size_t remaining = length - folder.size();
+        std::wstring name = L"level" + std::to_wstring(level) + L"-";
+        const std::size_t size = remaining <= 201 ? remaining - 1 : 180;
+        if (size < name.size())
+            throw std::runtime_error("cannot make a folder of that length");
+        name.resize(size, L'x');
+        folder += name + L"\\";
+        if (!CreateDirectoryW(Extended(folder).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+            throw std::runtime_error("cannot make a long folder");
+    }
+    if (folder.size() != length)
+        throw std::runtime_error("cannot make a folder of that length");
+    return folder;
 }
 
 std::wstring GameFolder::Tile(int index) const
@@ -256,6 +393,11 @@ void Velmora::Start(const std::wstring& exe, const std::wstring& arguments, cons
     STARTUPINFOW startup{sizeof(startup)};
     PROCESS_INFORMATION info{};
     std::wstring folder = workDir.empty() ? exe.substr(0, exe.find_last_of(L'\\') + 1) : workDir;
+    if (exe.size() >= MAX_PATH) {
+        if (!StartWithAnyPathLength(exe, line, folder, &process_, &pid_))
+            throw std::runtime_error("cannot start " + Narrow(exe));
+        return;
+    }
     if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
                         &info))
         throw std::runtime_error("cannot start " + Narrow(exe) + ": error " + std::to_string(GetLastError()));

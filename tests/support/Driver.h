@@ -22,8 +22,16 @@ std::string Md5Hex(const std::vector<std::uint8_t>& bytes);
 std::wstring Widen(const std::string& utf8);
 std::string Narrow(const std::wstring& text);   // UTF-8, for messages
 
-// The configuration file a first run leaves behind, byte for byte.
+// The text of the configuration file a first run leaves behind, and the file
+// itself byte for byte: UTF-16 LE after its byte-order mark.
 extern const std::string kDefaults;
+std::string DefaultsFile();
+// A configuration file as the program makes it: the UTF-16 LE byte-order mark
+// and the text in UTF-16 LE.
+std::string UnicodeFile(const std::wstring& text);
+// The text of a configuration file read as the profile functions read it:
+// UTF-16 LE after its byte-order mark, the ANSI code page otherwise.
+std::wstring ConfigText(const std::string& bytes);
 
 // A game folder of its own for every test: hl.exe, the background folder and
 // a copy of Velmora.exe, under build/win64/work/<suite>.<test>/.
@@ -57,6 +65,16 @@ private:
     HANDLE file_ = INVALID_HANDLE_VALUE;
     std::thread releaser_;
 };
+
+// The extended form (\\?\) of a full path, which the file calls take at any
+// length.
+std::wstring Extended(const std::wstring& path);
+// The names of the files and folders in a folder (any path length), sorted.
+std::vector<std::wstring> FolderEntries(const std::wstring& folder);
+// Makes a folder below `base` (a folder path with a trailing backslash) whose
+// path is `length` characters long with its trailing backslash, one level at
+// a time through the extended form; the result is the ordinary form.
+std::wstring MakeLongFolder(const std::wstring& base, std::size_t length);
 
 struct MessageBoxInfo {
     HWND window = nullptr;

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <optional>
 #include <stdexcept>
 
 #include "ui/Form2.h"
@@ -26,23 +27,19 @@ BOOL CALLBACK MatchItem(HWND window, LPARAM param)
     return TRUE;
 }
 
-std::wstring FromAnsi(const std::string& bytes)
-{
-    if (bytes.empty())
-        return {};
-    int n = MultiByteToWideChar(1251, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(1251, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
-    return out;
-}
-
-std::string ToAnsi(const std::wstring& text)
+// The text in the ANSI code page, or nothing when it does not fit.
+std::optional<std::string> ToAnsi(const std::wstring& text)
 {
     if (text.empty())
-        return {};
-    int n = WideCharToMultiByte(1251, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+        return std::string();
+    BOOL lost = FALSE;
+    int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), nullptr,
+                                0, nullptr, &lost);
     std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(1251, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), out.data(), n,
+                        nullptr, &lost);
+    if (lost)
+        return std::nullopt;
     return out;
 }
 
@@ -226,13 +223,17 @@ bool CloseMain(Velmora& app, HWND main)
     return app.WaitExit();
 }
 
-void WriteConfig(const GameFolder& game, const std::wstring& text) { WriteText(game.Config(), ToAnsi(text)); }
+void WriteConfig(const GameFolder& game, const std::wstring& text)
+{
+    const std::optional<std::string> ansi = ToAnsi(text);
+    WriteText(game.Config(), ansi ? *ansi : UnicodeFile(text));
+}
 
 std::wstring ReadConfig(const GameFolder& game)
 {
     if (!FileExists(game.Config()))
         return {};
-    return FromAnsi(ReadText(game.Config()));
+    return ConfigText(ReadText(game.Config()));
 }
 
 std::wstring ConfigValue(const std::wstring& config, const std::wstring& section, const std::wstring& key)

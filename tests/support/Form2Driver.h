@@ -43,7 +43,9 @@ bool CloseSettings(HWND form, CloseWay way);
 // configuration file holds the run's settings.
 bool CloseMain(Velmora& app, HWND main);
 
-// Text of the configuration file, written and read in the ANSI code page.
+// Text of the configuration file. It is written as a user's file would be:
+// in the ANSI code page when the text fits it (a file of an earlier version),
+// in UTF-16 otherwise (as the program makes files); it is read either way.
 void WriteConfig(const GameFolder& game, const std::wstring& text);
 std::wstring ReadConfig(const GameFolder& game);
 // The value of key=... in a section of the file, or "<none>".

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "Driver.h"
@@ -73,6 +74,12 @@ void RunUnixProgram(const std::string& program, const std::initializer_list<std:
     CloseHandle(process.hProcess);
 }
 
+std::wstring NewFolder(const std::wstring& path)
+{
+    CreateDirectoryW(path.c_str(), nullptr);
+    return path;
+}
+
 }  // namespace
 
 std::string UnixPath(const std::wstring& windowsPath)
@@ -134,22 +141,68 @@ ImmutableScope::~ImmutableScope()
     }
 }
 
-SmallDisk::SmallDisk(std::wstring folder, unsigned long long bytes) : folder_(std::move(folder))
+TmpfsScope::TmpfsScope(std::wstring folder, const std::string& size) : folder_(std::move(folder))
 {
-    RunUnixShell("mount -t tmpfs -o size=" + std::to_string(bytes) + " tmpfs " + ShellQuote(UnixPath(folder_)));
+    // A file of the folder itself, hidden once the new disk covers it.
+    const std::wstring marker = folder_ + L"\\~not-mounted";
+    WriteText(marker, "");
+    RunUnixShell("mount -t tmpfs -o size=" + size + " tmpfs " + ShellQuote(UnixPath(folder_)));
+    if (FileExists(marker))
+        throw std::runtime_error("tmpfs on " + Narrow(folder_) + " did not take effect");
 }
 
-SmallDisk::~SmallDisk()
+TmpfsScope::~TmpfsScope()
 {
     try {
-        RunUnixShell("umount " + ShellQuote(UnixPath(folder_)));
+        // Lazily: Wine may still hold the folder open for a moment.
+        RunUnixShell("umount -l " + ShellQuote(UnixPath(folder_)));
     } catch (const std::exception&) {
     }
 }
 
-void SmallDisk::LeaveFree(unsigned long long bytes)
+void TmpfsScope::LeaveFree(unsigned long long bytes)
 {
     const std::string dir = ShellQuote(UnixPath(folder_));
     RunUnixShell("mount -o remount,size=$(( $(df --output=used -B1 " + dir + " | tail -1) + " +
                  std::to_string(bytes) + " )) " + dir);
+}
+
+FullDiskGame::FullDiskGame(const GameFolder& game, const std::string& config)
+    : root_(game.Root() + L"disk\\"),
+      disk_(NewFolder(root_.substr(0, root_.size() - 1)), "64k")
+{
+    WriteText(root_ + L"hl.exe", "");
+    if (!config.empty())
+        WriteText(Config(), config);
+    const std::string root = UnixPath(root_);
+    RunUnixShell("ln -s " + ShellQuote(UnixPath(game.Exe())) + " " + ShellQuote(root + "/Velmora.exe") +
+                 "; dd if=/dev/zero of=" + ShellQuote(root + "/filler") + " bs=4096 2>/dev/null");
+    // Full: not one more byte fits.
+    const std::wstring probe = root_ + L"probe";
+    HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    const bool wrote = file != INVALID_HANDLE_VALUE && WriteFile(file, "x", 1, &written, nullptr) && written == 1 &&
+                       FlushFileBuffers(file);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    DeleteFileW(probe.c_str());
+    if (wrote || !FileExists(Exe()))
+        throw std::runtime_error("the small disk is not full or has no program");
+}
+
+std::vector<std::wstring> ScratchFiles()
+{
+    wchar_t folder[MAX_PATH];
+    const DWORD n = GetTempPathW(MAX_PATH, folder);
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((std::wstring(folder, n) + L"vcf*.tmp").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        names.push_back(data.cFileName);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    std::sort(names.begin(), names.end());
+    return names;
 }

@@ -1,5 +1,8 @@
 #pragma once
 #include <string>
+#include <vector>
+
+class GameFolder;
 
 // Reaching past Wine to the Linux side. Wine runs as root, so permission bits
 // do not stop a write; the immutable attribute does.
@@ -34,17 +37,37 @@ private:
     std::wstring path_;
 };
 
-// A small tmpfs mounted over a folder for the lifetime of the object: a disk
-// that fills up. The folder's own files are hidden while it is mounted.
-class SmallDisk {
+// A tmpfs of the given size ("64k") mounted on an existing folder for the
+// lifetime of the object: a small disk of the test's own. Throws
+// std::runtime_error when the mount did not take effect.
+class TmpfsScope {
 public:
-    SmallDisk(std::wstring folder, unsigned long long bytes);
-    ~SmallDisk();
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
+    TmpfsScope(std::wstring folder, const std::string& size);
+    ~TmpfsScope();
+    TmpfsScope(const TmpfsScope&) = delete;
+    TmpfsScope& operator=(const TmpfsScope&) = delete;
     // Leaves only `bytes` free beyond what the files on it use now.
     void LeaveFree(unsigned long long bytes);
 
 private:
     std::wstring folder_;
 };
+
+// A game folder on a full disk: a small tmpfs mounted on <game>disk\ holding
+// hl.exe, a link to the game's Velmora.exe, the configuration file `config`
+// unless it is empty, and a filler file that takes all the room left.
+class FullDiskGame {
+public:
+    FullDiskGame(const GameFolder& game, const std::string& config);
+    const std::wstring& Root() const { return root_; }   // with trailing backslash
+    std::wstring Exe() const { return root_ + L"Velmora.exe"; }
+    std::wstring Config() const { return root_ + L"Velmora.cfg"; }
+
+private:
+    std::wstring root_;
+    TmpfsScope disk_;
+};
+
+// The names of the program's own scratch files ("vcf*.tmp") in the user's
+// temporary folder, sorted.
+std::vector<std::wstring> ScratchFiles();

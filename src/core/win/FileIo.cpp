@@ -176,3 +176,33 @@ MappedFile::~MappedFile()
     if (mapping_)
         CloseHandle(mapping_);
 }
+
+unsigned long WriteWholeFile(const std::wstring& path, const void* data, std::size_t size)
+{
+    FileHandle file(CreateFileW(FileSystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        return GetLastError();
+    return WriteAndFlush(file.get(), data, size);
+}
+
+ScratchFile::ScratchFile(const wchar_t* prefix)
+{
+    // GetTempFileName takes a folder of at most MAX_PATH - 14 characters and
+    // gives a name within MAX_PATH; a longer temporary folder makes no file.
+    wchar_t folder[MAX_PATH];
+    const DWORD n = GetTempPathW(MAX_PATH, folder);
+    if (n == 0 || n >= MAX_PATH - 14)
+        return;
+    wchar_t name[MAX_PATH];
+    if (GetTempFileNameW(folder, prefix, 0, name))
+        path_ = name;
+}
+
+ScratchFile::~ScratchFile()
+{
+    if (!path_.empty()) {
+        SetFileAttributesW(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(path_.c_str());
+    }
+}

@@ -49,3 +49,23 @@ private:
     const std::uint8_t* view_ = nullptr;
     std::size_t size_ = 0;
 };
+
+// Writes a whole file in place (created or emptied first) and puts it on the
+// disk; the result is the system error code, 0 when every byte was written.
+unsigned long WriteWholeFile(const std::wstring& path, const void* data, std::size_t size);
+
+// An empty file of the program's own in the user's temporary folder, under a
+// name short enough for any file call, deleted again with the object. The
+// path is empty when no such file could be made.
+class ScratchFile {
+public:
+    explicit ScratchFile(const wchar_t* prefix);
+    ~ScratchFile();
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+    const std::wstring& Path() const { return path_; }
+    explicit operator bool() const { return !path_.empty(); }
+
+private:
+    std::wstring path_;
+};

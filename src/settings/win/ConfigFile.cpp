@@ -2,10 +2,14 @@
 
 #include <windows.h>
 
+#include <cstdio>
+
 #include "core/AppError.h"
 #include "core/Settings.h"
+#include "core/win/FileIo.h"
 #include "core/win/Paths.h"
 #include "settings/IniValues.h"
+#include "settings/ProfileText.h"
 #include "settings/SettingsTable.h"
 
 namespace {
@@ -21,29 +25,89 @@ const wchar_t kConfig[] = L"Config";
 // outcome the same everywhere.
 bool IsReadOnlyFile(const std::wstring& path)
 {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const DWORD attributes = GetFileAttributesW(FileSystemPath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
            !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The profile functions take no path of MAX_PATH characters or more; such a
+// file is read, like every file is written, through a work copy.
+bool FitsProfileFunctions(const std::wstring& path) { return FileSystemPath(path).compare(0, 4, L"\\\\?\\") != 0; }
+
+// A section name no file holds by chance, for the section that closes a work
+// copy (see Commit).
+std::string ClosingSectionName()
+{
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    const unsigned long long unique =
+        static_cast<unsigned long long>(now.QuadPart) ^ (static_cast<unsigned long long>(GetCurrentProcessId()) << 40);
+    char name[40];
+    std::snprintf(name, sizeof(name), "~velmora-end-%016llx", unique);
+    return name;
 }
 
 }  // namespace
 
 std::wstring ConfigFilePath() { return ProgramFolder() + L"Velmora.cfg"; }
 
-IniFile::IniFile(std::wstring path) : path_(std::move(path)) {}
+IniFile::IniFile(std::wstring path) : path_(std::move(path))
+{
+    if (FitsProfileFunctions(path_))
+        profilePath_ = path_;
+    else if (MakeWorkCopy())
+        profilePath_ = work_->Path();
+}
 
 IniFile::~IniFile()
 {
-    // Asks the profile functions to flush what they may hold back; its result
-    // does not matter, every write has already reported its own.
-    WritePrivateProfileStringW(nullptr, nullptr, nullptr, path_.c_str());
+    // Asks the profile functions to flush what they may hold back and to let
+    // go of the file; its result does not matter: what counts has been
+    // checked by Commit(), and the work copy goes with this object.
+    if (!profilePath_.empty())
+        WritePrivateProfileStringW(nullptr, nullptr, nullptr, profilePath_.c_str());
+}
+
+void IniFile::Refuse() const { throw AppError(L"Unable to write to " + path_); }
+
+bool IniFile::MakeWorkCopy()
+{
+    work_ = std::make_unique<ScratchFile>(L"vcf");
+    existed_ = IsExistingFile(path_);
+    std::optional<std::vector<std::uint8_t>> bytes = existed_ ? ReadWholeFile(path_) : NewUnicodeProfile();
+    // A file that is there but cannot be read is not one to start afresh.
+    if (!*work_ || !bytes || WriteWholeFile(work_->Path(), bytes->data(), bytes->size()) != ERROR_SUCCESS) {
+        work_.reset();
+        return false;
+    }
+    original_ = std::move(*bytes);
+    return true;
+}
+
+void IniFile::StartWriting()
+{
+    if (IsReadOnlyFile(path_))
+        Refuse();
+    if (writing_)
+        return;
+    if (!work_) {
+        if (!profilePath_.empty())
+            WritePrivateProfileStringW(nullptr, nullptr, nullptr, profilePath_.c_str());
+        profilePath_.clear();
+        if (!MakeWorkCopy())
+            Refuse();
+        profilePath_ = work_->Path();
+    }
+    writing_ = true;
 }
 
 std::wstring IniFile::ReadString(const std::wstring& section, const std::wstring& key, const std::wstring& def) const
 {
+    if (profilePath_.empty())
+        return def;
     std::wstring buffer(kValueBuffer, L'\0');
     const DWORD length = GetPrivateProfileStringW(section.c_str(), key.c_str(), def.c_str(), buffer.data(),
-                                                  kValueBuffer, path_.c_str());
+                                                  kValueBuffer, profilePath_.c_str());
     buffer.resize(length);
     return buffer;
 }
@@ -60,9 +124,9 @@ bool IniFile::ReadBool(const std::wstring& section, const std::wstring& key, boo
 
 void IniFile::WriteString(const std::wstring& section, const std::wstring& key, const std::wstring& value)
 {
-    if (IsReadOnlyFile(path_) ||
-        !WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), path_.c_str()))
-        throw AppError(L"Unable to write to " + path_);
+    StartWriting();
+    if (!WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), profilePath_.c_str()))
+        Refuse();
 }
 
 void IniFile::WriteInteger(const std::wstring& section, const std::wstring& key, std::int32_t value)
@@ -77,9 +141,11 @@ void IniFile::WriteBool(const std::wstring& section, const std::wstring& key, bo
 
 std::vector<std::wstring> IniFile::SectionNames() const
 {
+    if (profilePath_.empty())
+        return {};
     std::wstring buffer(kSectionListBuffer, L'\0');
     const DWORD length =
-        GetPrivateProfileStringW(nullptr, nullptr, L"", buffer.data(), kSectionListBuffer, path_.c_str());
+        GetPrivateProfileStringW(nullptr, nullptr, L"", buffer.data(), kSectionListBuffer, profilePath_.c_str());
     // Names are NUL-terminated one after another; a name cut short by the end
     // of the buffer is not a name of the file.
     std::vector<std::wstring> names;
@@ -96,8 +162,38 @@ std::vector<std::wstring> IniFile::SectionNames() const
 
 void IniFile::EraseSection(const std::wstring& section)
 {
-    if (IsReadOnlyFile(path_) || !WritePrivateProfileStringW(section.c_str(), nullptr, nullptr, path_.c_str()))
-        throw AppError(L"Unable to write to " + path_);
+    StartWriting();
+    if (!WritePrivateProfileStringW(section.c_str(), nullptr, nullptr, profilePath_.c_str()))
+        Refuse();
+}
+
+void IniFile::Commit()
+{
+    if (!writing_)
+        return;
+    // The profile functions write the whole file again for every change and
+    // say nothing when the disk is full, leaving it cut short. A section of
+    // the work copy's own, written last, comes out at its end only when all
+    // before it did.
+    const std::string closing = ClosingSectionName();
+    const std::wstring closingW(closing.begin(), closing.end());
+    if (!WritePrivateProfileStringW(closingW.c_str(), L"end", L"1", profilePath_.c_str()))
+        Refuse();
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, profilePath_.c_str());
+    const std::optional<std::vector<std::uint8_t>> written = ReadWholeFile(profilePath_);
+    if (!written || ProfileEncodingOf(*written) != ProfileEncodingOf(original_))
+        Refuse();
+    const std::optional<std::vector<std::uint8_t>> content = WithoutClosingSection(*written, closing, "end", "1");
+    if (!content)
+        Refuse();
+    // Nothing to keep: no file is made for it.
+    if (!existed_ && *content == original_)
+        return;
+    if (IsReadOnlyFile(path_) || WriteFileAtomically(path_, content->data(), content->size()))
+        Refuse();
+    // The file has what the work copy held; another commit would change nothing.
+    original_ = *content;
+    existed_ = true;
 }
 
 void LoadSettings()
@@ -112,4 +208,14 @@ void SaveSettings()
     IniFile file;
     for (const SettingRow& row : kSettingRows)
         file.WriteString(kConfig, row.key, FileValue(row, Settings));
+    file.Commit();
+}
+
+std::int32_t ReadDialogPage() { return IniFile().ReadInteger(kConfig, L"Page", 0); }
+
+void WriteDialogPage(std::int32_t page)
+{
+    IniFile file;
+    file.WriteInteger(kConfig, L"Page", page);
+    file.Commit();
 }

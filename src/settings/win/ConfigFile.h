@@ -1,14 +1,29 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+class ScratchFile;
 
 // <program folder>Velmora.cfg
 std::wstring ConfigFilePath();
 
 // One operation's access to the configuration file through the system's
-// profile functions: nothing is cached, and the destructor asks them to flush.
-// A refused write throws AppError "Unable to write to <path>".
+// profile functions: nothing is cached between operations.
+//
+// Reads see the file as it stands. Writes go to a work copy in the user's
+// temporary folder, and Commit() puts the copy in place of the file at once,
+// after checking that the profile functions wrote it whole (they do not say
+// when a full disk cut their output short). So a failure at any point leaves
+// the file byte for byte as it was: a refused write or a failed Commit()
+// throws AppError "Unable to write to <path>", and an operation left without
+// Commit() writes nothing. The work copy also serves a file whose path is too
+// long for the profile functions.
+//
+// A file that does not exist yet is made UTF-16 with its byte-order mark, so
+// every text survives whatever the system's code page; an existing file keeps
+// its encoding, the ANSI code page for files of earlier versions.
 class IniFile {
 public:
     explicit IniFile(std::wstring path = ConfigFilePath());
@@ -24,12 +39,29 @@ public:
     void WriteBool(const std::wstring& section, const std::wstring& key, bool value);
     std::vector<std::wstring> SectionNames() const;
     void EraseSection(const std::wstring& section);
+    void Commit();
     const std::wstring& Path() const { return path_; }
 
 private:
+    [[noreturn]] void Refuse() const;
+    // Copies the file, or starts a new Unicode one, as the work copy.
+    bool MakeWorkCopy();
+    void StartWriting();
+
     std::wstring path_;
+    // The file the profile functions are given: the file itself, its work
+    // copy, or empty when neither can be read (every read gives its default).
+    std::wstring profilePath_;
+    std::unique_ptr<ScratchFile> work_;
+    bool existed_ = false;
+    std::vector<std::uint8_t> original_;
+    bool writing_ = false;
 };
 
 // Settings <-> section Config of the configuration file.
 void LoadSettings();
 void SaveSettings();
+
+// The settings dialog's active tab: the key Page of the section Config.
+std::int32_t ReadDialogPage();
+void WriteDialogPage(std::int32_t page);

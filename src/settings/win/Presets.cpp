@@ -40,10 +40,12 @@ void WritePreset(const std::wstring& name, const PresetValues& values)
     file.WriteInteger(section, L"Colors", values.colors);
     file.WriteInteger(section, L"Brightness", values.brightness);
     file.WriteInteger(section, L"Contrast", values.contrast);
+    file.Commit();
 }
 
 void DeletePreset(const std::wstring& name)
 {
     IniFile file;
     file.EraseSection(PresetSection(name));
+    file.Commit();
 }

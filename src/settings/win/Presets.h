@@ -24,9 +24,11 @@ bool PresetExists(const std::wstring& name);
 // or 3, and each value is narrowed to its low 8 bits.
 PresetValues ReadPreset(const std::wstring& name);
 
-// Writes Colors, Brightness and Contrast, in this order; a refused write
-// throws AppError "Unable to write to <path>".
+// Writes Colors, Brightness and Contrast, in this order, into the file in one
+// step; when it cannot, AppError "Unable to write to <path>" is thrown and the
+// file is left as it was.
 void WritePreset(const std::wstring& name, const PresetValues& values);
 
-// Erases the section "pr:" + name with all its keys.
+// Erases the section "pr:" + name with all its keys, in one step like
+// WritePreset.
 void DeletePreset(const std::wstring& name);
