@@ -8,6 +8,8 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "conversion/ExifOrientation.h"
+
 bool MemoryStream::Read(std::uint8_t* buffer, std::size_t size, std::size_t& got) noexcept
 {
     got = std::min(size, size_ - pos_);
@@ -91,6 +93,48 @@ void UseStream(j_decompress_ptr cinfo, ByteStream* stream)
     cinfo->src = &src->pub;
 }
 
+// The orientation from the first APP1 segment that holds Exif data, read as
+// libjpeg meets the markers of the header; other APP1 segments are skipped,
+// as libjpeg skips them by default, so memory stays one segment whatever
+// the file holds.
+struct ExifScan {
+    JOCTET* buffer;
+    bool seen;
+    int orientation;
+};
+
+constexpr unsigned kMaxSegment = 65533;   // a marker's 16-bit length less its own two bytes
+
+unsigned MarkerByte(j_decompress_ptr cinfo)
+{
+    jpeg_source_mgr* src = cinfo->src;
+    if (src->bytes_in_buffer == 0)
+        (*src->fill_input_buffer)(cinfo);
+    --src->bytes_in_buffer;
+    return *src->next_input_byte++;
+}
+
+boolean ReadApp1(j_decompress_ptr cinfo)
+{
+    auto* scan = static_cast<ExifScan*>(cinfo->client_data);
+    const unsigned high = MarkerByte(cinfo);
+    const long length = static_cast<long>(high << 8 | MarkerByte(cinfo)) - 2;
+    if (length <= 0)
+        return TRUE;
+    if (scan->seen) {
+        (*cinfo->src->skip_input_data)(cinfo, length);
+        return TRUE;
+    }
+    for (long i = 0; i < length; ++i)
+        scan->buffer[i] = static_cast<JOCTET>(MarkerByte(cinfo));
+    static const JOCTET kExif[6] = {'E', 'x', 'i', 'f', 0, 0};
+    if (length >= 6 && std::memcmp(scan->buffer, kExif, sizeof kExif) == 0) {
+        scan->seen = true;
+        scan->orientation = ReadExifOrientation(scan->buffer, static_cast<std::size_t>(length));
+    }
+    return TRUE;
+}
+
 std::uint32_t FromCmyk(int c, int m, int y, int k, bool inverted)
 {
     if (!inverted) {
@@ -122,8 +166,11 @@ void ConvertScanline(const j_decompress_ptr cinfo, const JSAMPLE* in, std::uint3
         break;
     }
     default:
-        for (JDIMENSION x = 0; x < width; ++x, in += 3)
-            out[x] = PackRgb(in[0], in[1], in[2]);
+        // Blue, green, red and a filler byte: the pixel as it is, on the
+        // little-endian machines the program runs on.
+        std::memcpy(out, in, static_cast<std::size_t>(width) * 4);
+        for (JDIMENSION x = 0; x < width; ++x)
+            out[x] &= 0x00FFFFFF;
         break;
     }
 }
@@ -132,6 +179,7 @@ struct DecodeJob {
     ByteStream* input;
     RowSink* sink;
     const JpegLimits* limits;
+    ExifTurn turn;
 };
 
 // Everything libjpeg does happens here, with nothing but plain data below the
@@ -152,12 +200,22 @@ int RunDecoder(const DecodeJob* job)
     jpeg_create_decompress(&cinfo);
     cinfo.mem->max_memory_to_use = job->limits->maxMemory;
     UseStream(&cinfo, job->input);
+    ExifScan exif{nullptr, false, 1};
+    if (job->turn == ExifTurn::Apply) {
+        exif.buffer = static_cast<JOCTET*>(
+            (*cinfo.mem->alloc_small)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_PERMANENT, kMaxSegment));
+        cinfo.client_data = &exif;
+        jpeg_set_marker_processor(&cinfo, JPEG_APP0 + 1, ReadApp1);
+    }
     jpeg_read_header(&cinfo, TRUE);
+    const Orientation orientation = Orientation::FromExif(exif.orientation);
 
     const JDIMENSION width = cinfo.image_width, height = cinfo.image_height;
     if (width > static_cast<JDIMENSION>(job->limits->maxSide) || height > static_cast<JDIMENSION>(job->limits->maxSide) ||
         static_cast<std::uint64_t>(width) * height > job->limits->maxPixels ||
-        !job->sink->Begin(static_cast<int>(width), static_cast<int>(height))) {
+        !(orientation.IsIdentity()
+              ? job->sink->Begin(static_cast<int>(width), static_cast<int>(height))
+              : job->sink->BeginTurned(static_cast<int>(width), static_cast<int>(height), orientation))) {
         jpeg_destroy_decompress(&cinfo);
         return JERR_IMAGE_TOO_BIG;
     }
@@ -174,7 +232,7 @@ int RunDecoder(const DecodeJob* job)
     } else if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK) {
         cinfo.out_color_space = JCS_CMYK;
     } else {
-        cinfo.out_color_space = JCS_RGB;
+        cinfo.out_color_space = JCS_EXT_BGRX;
     }
     jpeg_start_decompress(&cinfo);
 
@@ -192,13 +250,14 @@ int RunDecoder(const DecodeJob* job)
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
+    job->sink->Finish();
     return 0;
 }
 
 }  // namespace
 
-int DecodeJpeg(ByteStream& input, RowSink& sink, const JpegLimits& limits)
+int DecodeJpeg(ByteStream& input, RowSink& sink, const JpegLimits& limits, ExifTurn turn)
 {
-    const DecodeJob job{&input, &sink, &limits};
+    const DecodeJob job{&input, &sink, &limits, turn};
     return RunDecoder(&job);
 }

@@ -40,4 +40,12 @@ struct JpegLimits {
 // wants are converted. Returns 0, or libjpeg's message number of the error
 // that stopped the decoding (a size beyond the limits or refused by the sink
 // counts as JERR_IMAGE_TOO_BIG).
-int DecodeJpeg(ByteStream& input, RowSink& sink, const JpegLimits& limits = JpegLimits());
+//
+// With ExifTurn::Apply, the orientation tag of the file's first Exif segment
+// (APP1) is read with the header, and a picture it says is stored turned or
+// mirrored starts the sink with BeginTurned; the rows still come as stored.
+// With ExifTurn::Ignore the decoding does not look at the segment at all.
+// The sink's Finish is called when the decoding succeeds.
+enum class ExifTurn { Ignore, Apply };
+int DecodeJpeg(ByteStream& input, RowSink& sink, const JpegLimits& limits = JpegLimits(),
+               ExifTurn turn = ExifTurn::Ignore);
