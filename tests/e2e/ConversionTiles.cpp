@@ -313,3 +313,31 @@ TEST(ConversionTiles, ChosenFromTheMenuEndsWithReadyAndAnEmptyBar)
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_TRUE(app.WaitExit());
 }
+
+// A game folder whose path is longer than the ordinary file calls take: the
+// settings, the picture, the hand-over bitmaps, the tiles and the lock all
+// live below it, and the conversion reads and writes them there.
+TEST(ConversionTiles, GameFolderWithAVeryLongPath)
+{
+    GameFolder game;
+    const std::wstring root = MakeLongFolder(game.Root(), 600);
+    const std::wstring background = root + L"CSTRIKE\\RESOURCE\\background\\";
+    for (const wchar_t* part : {L"CSTRIKE", L"CSTRIKE\\RESOURCE", L"CSTRIKE\\RESOURCE\\background"})
+        ASSERT_TRUE(CreateDirectoryW(Extended(root + part).c_str(), nullptr));
+    ASSERT_TRUE(CopyFileW(Extended(game.Exe()).c_str(), Extended(root + L"Velmora.exe").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(Extended(TestProgramFolder() + L"FakeHl.exe").c_str(), Extended(root + L"hl.exe").c_str(),
+                          FALSE));
+    const Image picture = Pattern(800, 600);
+    WriteBytes(Extended(root + L"photo.bmp"), Bmp24(picture));
+    WriteText(Extended(root + L"Velmora.cfg"), "[Config]\r\nFlip=1\r\nColors=5\r\nBrightness=0\r\nContrast=1\r\n");
+
+    Velmora app;
+    app.Start(root + L"Velmora.exe", L"/setbg \"" + root + L"photo.bmp\"", game.Root());
+    ASSERT_TRUE(app.WaitExit(std::chrono::seconds(60)));
+    EXPECT_FALSE(app.HasMessageBox());
+    for (int t = 0; t < 12; ++t) {
+        const std::wstring tile = game.Tile(t).substr(game.Background().size());
+        EXPECT_EQ(ReadBytes(Extended(background + tile)), ExpectedTile(picture, t, kIdentity)) << t;
+    }
+    EXPECT_EQ(FolderEntries(background).size(), 12u);
+}
