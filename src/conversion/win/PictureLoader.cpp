@@ -89,8 +89,12 @@ void LoadJpegPicture(const std::wstring& path, Image& canvas)
     FileHandle file = OpenPicture(path);
     FileStream stream(file.get());
     NearestStretch stretch(canvas);
-    if (const int code = DecodeJpeg(stream, stretch))
-        throw AppError(L"JPEG error #" + std::to_wstring(code));
+    switch (const int code = DecodeJpeg(stream, stretch)) {
+    case 0: return;
+    case kJpegTooLarge: throw AppError(L"JPEG image is too large");
+    case kJpegTooManyScans: throw AppError(L"JPEG image has too many scans");
+    default: throw AppError(L"JPEG error #" + std::to_wstring(code));
+    }
 }
 
 struct DeleteEnhMetaFileFn { void operator()(HENHMETAFILE h) const { DeleteEnhMetaFile(h); } };
