@@ -58,7 +58,7 @@ bench: setup
 	@$(B)/bench/tests/velmora_bench
 
 fuzz: setup
-	@bash tools/fuzz.sh $(B)
+	@DEPS=$(abspath $(DEPS)) bash tools/fuzz.sh $(B)
 
 clean:
 	rm -rf $(B)/native $(B)/win64 $(B)/win32 $(B)/bench $(B)/fuzz $(B)/dist
