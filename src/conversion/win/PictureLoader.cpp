@@ -178,16 +178,17 @@ void LoadMetafilePicture(const std::wstring& path, Image& canvas)
     dib.CopyTo(canvas);
 }
 
-// The platform's choice among the icon's images for a size, as it picks one
+// The platform's choice among the candidates for a size, as it picks one
 // from an icon group resource: the nearest size, then the best colours for
-// the display. Returns the file's index of the image, or -1.
-int ChooseIconImage(const std::uint8_t* data, const std::vector<std::size_t>& candidates, int width, int height)
+// the display; the first candidate when it picks none. Returns the
+// candidate's place in `candidates`.
+std::size_t ChooseIconImage(const std::uint8_t* data, const std::vector<std::size_t>& candidates, int width,
+                            int height)
 {
-    if (candidates.empty())
-        return -1;
     std::vector<std::uint8_t> group = IconGroupDirectory(data, candidates);
     const int id = LookupIconIdFromDirectoryEx(group.data(), TRUE, width, height, LR_DEFAULTCOLOR);
-    return id > 0 ? id - 1 : -1;
+    const auto it = std::find(candidates.begin(), candidates.end(), static_cast<std::size_t>(id - 1));
+    return id > 0 && it != candidates.end() ? static_cast<std::size_t>(it - candidates.begin()) : 0;
 }
 
 // Tries this many images at most before the icon is taken as damaged: a
@@ -218,13 +219,10 @@ void LoadIconPicture(const std::wstring& path, Image& canvas)
         throw AppError(kLargeIcon);
     const int width = images[0].width, height = images[0].height;
     IconHandle icon;
-    for (int attempt = 0; !icon && attempt < kIconAttempts; ++attempt) {
-        const int chosen = ChooseIconImage(data, candidates, width, height);
-        const auto it = std::find(candidates.begin(), candidates.end(), static_cast<std::size_t>(chosen));
-        if (it == candidates.end())
-            break;
-        candidates.erase(it);
-        const IconImage& image = images[static_cast<std::size_t>(chosen)];
+    for (int attempt = 0; !icon && !candidates.empty() && attempt < kIconAttempts; ++attempt) {
+        const std::size_t place = ChooseIconImage(data, candidates, width, height);
+        const IconImage& image = images[candidates[place]];
+        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(place));
         icon.reset(CreateIconFromResourceEx(const_cast<std::uint8_t*>(data + image.offset),
                                             static_cast<DWORD>(image.size), TRUE, 0x00030000, width, height,
                                             LR_DEFAULTCOLOR));
