@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "../unit/JpegSamples.h"
 #include "Driver.h"
 #include "Pictures.h"
 #include "UnixTools.h"
@@ -175,6 +176,57 @@ TEST(ConversionTiles, IconIsDrawnAtItsOwnSizeInTheCorner)
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x)
             ASSERT_EQ(canvas.At(x, y), x < 32 && y < 32 ? icon.At(x, y) : kWhite) << x << "," << y;
+}
+
+// The platform reads no PNG of 16 bits per channel, as large icons often
+// hold, nor a PNG with damaged data: the icon is then drawn, at the size of
+// its first image, from the image the platform picks next for that size.
+TEST(ConversionTiles, IconImageThePlatformCannotDecodeGivesWayToTheNext)
+{
+    GameFolder game;
+    WriteConfig(game, kIdentity);
+    std::vector<std::uint8_t> damaged = Png16Of(Image(256, 256, 0x00FF00));
+    damaged[damaged.size() - 30] ^= 0xFF;   // inside the compressed rows
+    for (const auto& first : {Png16Of(Image(256, 256, 0x00FF00)), damaged}) {
+        const std::wstring path = game.Root() + L"sizes.ico";
+        WriteBytes(path, IconFileOf({{0, 0, first},
+                                     {48, 48, IconBitmapOf(Image(48, 48, 0xFF0000))},
+                                     {32, 32, IconBitmapOf(Image(32, 32, 0x0000FF))},
+                                     {16, 16, IconBitmapOf(Image(16, 16, 0x0000FF))}}));
+        ASSERT_TRUE(RunSetBg(game, path));
+        const Image canvas = CanvasFromTiles(game);
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                ASSERT_EQ(canvas.At(x, y), x < 256 && y < 256 ? 0xFF0000u : kWhite) << x << "," << y;
+    }
+}
+
+// The largest usual photographs convert, baseline and progressive.
+TEST(ConversionTiles, LargePhotographsConvert)
+{
+    GameFolder game;
+    WriteConfig(game, kIdentity);
+    // Four flat quadrants: red, green, blue, white.
+    const auto quadrants = [](int x, int y, std::uint8_t* rgb) {
+        static const std::uint8_t colours[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+        const auto* c = colours[(y >= 2000) * 2 + (x >= 3000)];
+        std::copy(c, c + 3, rgb);
+    };
+    for (bool progressive : {false, true}) {
+        const std::wstring path = game.Root() + L"photo.jpg";
+        WriteBytes(path, MakeJpeg(6000, 4000, false, 90, quadrants, progressive));
+        ASSERT_TRUE(RunSetBg(game, path)) << progressive;
+        const Image canvas = CanvasFromTiles(game);
+        const struct {
+            int x, y;
+            std::uint32_t colour;
+        } probes[] = {{200, 150, 0xFF0000}, {600, 150, 0x00FF00}, {200, 450, 0x0000FF}, {600, 450, 0xFFFFFF}};
+        for (const auto& p : probes)
+            for (int shift : {0, 8, 16})
+                EXPECT_NEAR(static_cast<int>((canvas.At(p.x, p.y) >> shift) & 0xFF),
+                            static_cast<int>((p.colour >> shift) & 0xFF), 8)
+                    << "progressive " << progressive << " at " << p.x << "," << p.y;
+    }
 }
 
 TEST(ConversionTiles, Caption)
