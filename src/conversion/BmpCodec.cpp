@@ -183,7 +183,7 @@ void ConvertRow(const Layout& layout, const std::uint8_t* src, std::uint32_t* ro
 }
 
 // The caller has checked that every row lies inside the data.
-bool DecodeUncompressed(const std::uint8_t* data, std::size_t offset, const Layout& layout,
+void DecodeUncompressed(const std::uint8_t* data, std::size_t offset, const Layout& layout,
                         RowSink& sink, std::vector<std::uint32_t>& row)
 {
     const std::size_t stride = (static_cast<std::size_t>(layout.width) * layout.bpp + 31) / 32 * 4;
@@ -194,12 +194,11 @@ bool DecodeUncompressed(const std::uint8_t* data, std::size_t offset, const Layo
         ConvertRow(layout, data + offset + static_cast<std::size_t>(r) * stride, row.data());
         sink.PutRow(y, row.data());
     }
-    return true;
 }
 
 // Run-length data is read to its end-of-bitmap mark (or the end of the file);
 // pixels it skips or never reaches take palette entry 0.
-bool DecodeRunLength(const std::uint8_t* data, std::size_t size, std::size_t pos, const Layout& layout,
+void DecodeRunLength(const std::uint8_t* data, std::size_t size, std::size_t pos, const Layout& layout,
                      RowSink& sink, std::vector<std::uint32_t>& row)
 {
     const bool rle8 = layout.compression == kBiRle8;
@@ -258,7 +257,6 @@ bool DecodeRunLength(const std::uint8_t* data, std::size_t size, std::size_t pos
     }
     while (line < h)
         flush();
-    return true;
 }
 
 }  // namespace
@@ -283,8 +281,11 @@ bool DecodeBmp(const std::uint8_t* data, std::size_t size, RowSink& sink)
         return false;
     }
     if (layout.compression == kBiRle8 || layout.compression == kBiRle4)
-        return DecodeRunLength(data, size, offset, layout, sink, row);
-    return DecodeUncompressed(data, offset, layout, sink, row);
+        DecodeRunLength(data, size, offset, layout, sink, row);
+    else
+        DecodeUncompressed(data, offset, layout, sink, row);
+    sink.Finish();
+    return true;
 }
 
 std::vector<std::uint8_t> EncodeBmp(const std::uint32_t* pixels, int width, int height)

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "conversion/Orientation.h"
+
 // A picture in memory. Each pixel is 0x00RRGGBB in a uint32, so the bytes in
 // memory run blue, green, red, 0: the layout of a 32-bit Windows DIB. Rows
 // run from the top down.
@@ -31,8 +33,20 @@ class RowSink {
 public:
     // Called once before any row; false refuses the size.
     virtual bool Begin(int width, int height) = 0;
+    // Called in place of Begin for a picture stored turned or mirrored (never
+    // with the identity): the rows still come as stored, and `orientation`
+    // says how they make the upright picture. A sink that cannot turn
+    // pictures takes it as stored.
+    virtual bool BeginTurned(int width, int height, Orientation orientation)
+    {
+        static_cast<void>(orientation);
+        return Begin(width, height);
+    }
     virtual bool Wants(int y) const = 0;
     virtual void PutRow(int y, const std::uint32_t* row) = 0;
+    // Called once after the last row when the decoding ran to its end, so
+    // that a sink which gathers rows can write what they make.
+    virtual void Finish() {}
 
 protected:
     ~RowSink() = default;
@@ -40,23 +54,33 @@ protected:
 
 // Stretches a picture over a whole target image, nearest-neighbour, without
 // keeping the aspect ratio: target pixel d takes source pixel
-// floor(d * sourceLength / targetLength) on both axes. Target rows whose
-// source row never arrives keep what they held.
+// floor(d * sourceLength / targetLength) on both axes of the upright
+// picture. Target rows whose source row never arrives keep what they held.
+//
+// A stored row is one upright row or column (see Orientation), so each
+// stored row that is wanted fills whole target rows, or whole target columns
+// when the picture is transposed; memory stays one table of the target's
+// size.
 class NearestStretch final : public RowSink {
 public:
     explicit NearestStretch(Image& target) : target_(target) {}
-    bool Begin(int width, int height) override;
+    bool Begin(int width, int height) override { return BeginTurned(width, height, Orientation()); }
+    bool BeginTurned(int width, int height, Orientation orientation) override;
     bool Wants(int y) const override;
     void PutRow(int y, const std::uint32_t* row) override;
 
 private:
-    int FirstTargetRow(int y) const;
-    int SourceRow(int targetRow) const;
+    // Stored rows make target lines: target rows, or target columns when
+    // transposed. Line j takes upright line floor(j * sourceHeight_ / lines_).
+    int UprightLine(int y) const { return orientation_.reverseY ? sourceHeight_ - 1 - y : y; }
+    int FirstLine(int line) const;
+    int SourceLine(int targetLine) const;
 
     Image& target_;
-    int sourceWidth_ = 0;
+    Orientation orientation_;
     int sourceHeight_ = 0;
-    std::vector<int> columns_;
+    int lines_ = 0;
+    std::vector<int> along_;   // stored column of each pixel along a target line
 };
 
 // Keeps a whole picture of at most maxPixels pixels.

@@ -1,12 +1,15 @@
 #include "conversion/JpegDecoder.h"
 
 #include <algorithm>
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
 #include <jpeglib.h>
 #include <jerror.h>
+
+#include "conversion/ExifOrientation.h"
 
 bool MemoryStream::Read(std::uint8_t* buffer, std::size_t size, std::size_t& got) noexcept
 {
@@ -24,11 +27,29 @@ constexpr std::size_t kInputBlock = 64 * 1024;
 struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
+    int refusal;   // the limit that stopped the decoding, or 0
 };
 
 void ErrorExit(j_common_ptr cinfo)
 {
     std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+}
+
+// libjpeg calls its progress monitor before it reads each block row of input
+// and each marker, so a scan beyond the limit is refused as it begins.
+struct ScanCounter {
+    jpeg_progress_mgr pub;
+    int maxScans;
+};
+
+void CountScans(j_common_ptr cinfo)
+{
+    const auto* counter = reinterpret_cast<const ScanCounter*>(cinfo->progress);
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > counter->maxScans) {
+        auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+        err->refusal = kJpegTooManyScans;
+        std::longjmp(err->jump, 1);
+    }
 }
 
 void IgnoreMessage(j_common_ptr, int) {}
@@ -91,6 +112,48 @@ void UseStream(j_decompress_ptr cinfo, ByteStream* stream)
     cinfo->src = &src->pub;
 }
 
+// The orientation from the first APP1 segment that holds Exif data, read as
+// libjpeg meets the markers of the header; other APP1 segments are skipped,
+// as libjpeg skips them by default, so memory stays one segment whatever
+// the file holds.
+struct ExifScan {
+    JOCTET* buffer;
+    bool seen;
+    int orientation;
+};
+
+constexpr unsigned kMaxSegment = 65533;   // a marker's 16-bit length less its own two bytes
+
+unsigned MarkerByte(j_decompress_ptr cinfo)
+{
+    jpeg_source_mgr* src = cinfo->src;
+    if (src->bytes_in_buffer == 0)
+        (*src->fill_input_buffer)(cinfo);
+    --src->bytes_in_buffer;
+    return *src->next_input_byte++;
+}
+
+boolean ReadApp1(j_decompress_ptr cinfo)
+{
+    auto* scan = static_cast<ExifScan*>(cinfo->client_data);
+    const unsigned high = MarkerByte(cinfo);
+    const long length = static_cast<long>(high << 8 | MarkerByte(cinfo)) - 2;
+    if (length <= 0)
+        return TRUE;
+    if (scan->seen) {
+        (*cinfo->src->skip_input_data)(cinfo, length);
+        return TRUE;
+    }
+    for (long i = 0; i < length; ++i)
+        scan->buffer[i] = static_cast<JOCTET>(MarkerByte(cinfo));
+    static const JOCTET kExif[6] = {'E', 'x', 'i', 'f', 0, 0};
+    if (length >= 6 && std::memcmp(scan->buffer, kExif, sizeof kExif) == 0) {
+        scan->seen = true;
+        scan->orientation = ReadExifOrientation(scan->buffer, static_cast<std::size_t>(length));
+    }
+    return TRUE;
+}
+
 std::uint32_t FromCmyk(int c, int m, int y, int k, bool inverted)
 {
     if (!inverted) {
@@ -122,16 +185,44 @@ void ConvertScanline(const j_decompress_ptr cinfo, const JSAMPLE* in, std::uint3
         break;
     }
     default:
-        for (JDIMENSION x = 0; x < width; ++x, in += 3)
-            out[x] = PackRgb(in[0], in[1], in[2]);
+        // Blue, green, red and a filler byte: the pixel as it is, on the
+        // little-endian machines the program runs on.
+        std::memcpy(out, in, static_cast<std::size_t>(width) * 4);
+        for (JDIMENSION x = 0; x < width; ++x)
+            out[x] &= 0x00FFFFFF;
         break;
     }
+}
+
+std::uint64_t RoundUp(std::uint64_t value, int step)
+{
+    return (value + step - 1) / static_cast<std::uint64_t>(step) * static_cast<std::uint64_t>(step);
+}
+
+// What the decoder will hold at once, from the headers alone: the
+// coefficients of the whole picture when it comes in more than one scan (as
+// libjpeg's whole-image buffers lay them out), and for every file a generous
+// allowance for the rows in flight: a few block rows of each component at
+// each stage, and the output rows.
+std::uint64_t NeededMemory(const jpeg_decompress_struct& cinfo)
+{
+    const bool multiScan = cinfo.progressive_mode || cinfo.comps_in_scan < cinfo.num_components;
+    std::uint64_t bytes = 0;
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        const jpeg_component_info& comp = cinfo.comp_info[c];
+        const std::uint64_t blocksWide = RoundUp(comp.width_in_blocks, comp.h_samp_factor);
+        if (multiScan)
+            bytes += blocksWide * RoundUp(comp.height_in_blocks, comp.v_samp_factor) * sizeof(JBLOCK);
+        bytes += blocksWide * DCTSIZE * comp.v_samp_factor * DCTSIZE * 4;
+    }
+    return bytes + static_cast<std::uint64_t>(cinfo.output_width) * (cinfo.output_components + 4) * 4;
 }
 
 struct DecodeJob {
     ByteStream* input;
     RowSink* sink;
     const JpegLimits* limits;
+    ExifTurn turn;
 };
 
 // Everything libjpeg does happens here, with nothing but plain data below the
@@ -144,23 +235,32 @@ int RunDecoder(const DecodeJob* job)
     err.pub.error_exit = ErrorExit;
     err.pub.emit_message = IgnoreMessage;
     err.pub.output_message = IgnoreOutput;
+    err.refusal = 0;
+    ScanCounter counter;
+    counter.pub.progress_monitor = CountScans;
+    counter.maxScans = job->limits->maxScans;
     if (setjmp(err.jump)) {
-        const int code = err.pub.msg_code;
+        int code = err.refusal ? err.refusal : err.pub.msg_code;
+        // Beyond JPEG's largest side, or beyond the memory libjpeg may use
+        // (it has no backing store to spill to) or can get.
+        if (code == JERR_IMAGE_TOO_BIG || code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY)
+            code = kJpegTooLarge;
         jpeg_destroy_decompress(&cinfo);
         return code;
     }
     jpeg_create_decompress(&cinfo);
-    cinfo.mem->max_memory_to_use = job->limits->maxMemory;
+    cinfo.mem->max_memory_to_use = static_cast<long>(std::min<std::uint64_t>(job->limits->maxMemory, LONG_MAX));
+    cinfo.progress = &counter.pub;
     UseStream(&cinfo, job->input);
-    jpeg_read_header(&cinfo, TRUE);
-
-    const JDIMENSION width = cinfo.image_width, height = cinfo.image_height;
-    if (width > static_cast<JDIMENSION>(job->limits->maxSide) || height > static_cast<JDIMENSION>(job->limits->maxSide) ||
-        static_cast<std::uint64_t>(width) * height > job->limits->maxPixels ||
-        !job->sink->Begin(static_cast<int>(width), static_cast<int>(height))) {
-        jpeg_destroy_decompress(&cinfo);
-        return JERR_IMAGE_TOO_BIG;
+    ExifScan exif{nullptr, false, 1};
+    if (job->turn == ExifTurn::Apply) {
+        exif.buffer = static_cast<JOCTET*>(
+            (*cinfo.mem->alloc_small)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_PERMANENT, kMaxSegment));
+        cinfo.client_data = &exif;
+        jpeg_set_marker_processor(&cinfo, JPEG_APP0 + 1, ReadApp1);
     }
+    jpeg_read_header(&cinfo, TRUE);
+    const Orientation orientation = Orientation::FromExif(exif.orientation);
 
     cinfo.scale_num = 1;
     cinfo.scale_denom = 1;
@@ -174,7 +274,18 @@ int RunDecoder(const DecodeJob* job)
     } else if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK) {
         cinfo.out_color_space = JCS_CMYK;
     } else {
-        cinfo.out_color_space = JCS_RGB;
+        cinfo.out_color_space = JCS_EXT_BGRX;
+    }
+    jpeg_calc_output_dimensions(&cinfo);
+
+    const JDIMENSION width = cinfo.image_width, height = cinfo.image_height;
+    if (static_cast<std::uint64_t>(width) * height > job->limits->maxPixels ||
+        NeededMemory(cinfo) > job->limits->maxMemory ||
+        !(orientation.IsIdentity()
+              ? job->sink->Begin(static_cast<int>(width), static_cast<int>(height))
+              : job->sink->BeginTurned(static_cast<int>(width), static_cast<int>(height), orientation))) {
+        jpeg_destroy_decompress(&cinfo);
+        return kJpegTooLarge;
     }
     jpeg_start_decompress(&cinfo);
 
@@ -192,13 +303,14 @@ int RunDecoder(const DecodeJob* job)
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
+    job->sink->Finish();
     return 0;
 }
 
 }  // namespace
 
-int DecodeJpeg(ByteStream& input, RowSink& sink, const JpegLimits& limits)
+int DecodeJpeg(ByteStream& input, RowSink& sink, const JpegLimits& limits, ExifTurn turn)
 {
-    const DecodeJob job{&input, &sink, &limits};
+    const DecodeJob job{&input, &sink, &limits, turn};
     return RunDecoder(&job);
 }

@@ -230,6 +230,21 @@ void TForm1::SetStatus(const std::wstring& text)
 
 void TForm1::SetProgress(int position) { SendMessageW(ProgressBar1(), PBM_SETPOS, position, 0); }
 
+void TForm1::Waiting() { SetStatus(L"Ожидание окончания другой обработки..."); }
+
+void TForm1::TileStarted(int, const std::wstring& name) { SetStatus(L"Обработка изображения \"" + name + L"\"..."); }
+
+// The bar runs from 0 to 11: empty while the first tile is made, full at the last.
+void TForm1::TileSaved(int index) { SetProgress(index); }
+
+void TForm1::ConversionDone()
+{
+    SetProgress(0);
+    SetStatus(L"Готово");
+}
+
+void TForm1::RestoreDone() { SetStatus(L"Готово"); }
+
 void TForm1::ProcessMessages() { ::ProcessMessages(); }
 
 void TForm1::FormCreate()
@@ -267,7 +282,7 @@ bool TForm1::Convert(const std::wstring& path)
     bool converted = false;
     ++converting_;
     Guarded(handle_, [&] {
-        ConvertPicture(path, *this);
+        ConvertPicture(path, Settings, *this);
         converted = true;
     });
     --converting_;

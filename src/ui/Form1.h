@@ -31,9 +31,13 @@ public:
     HWND ProgressBar1() const { return controls_.Find(L"ProgressBar1"); }
     HMENU Menu() const { return GetMenu(handle_); }
 
-    // ConversionView: Label1, ProgressBar1 and the pending messages.
-    void SetStatus(const std::wstring& text) override;
-    void SetProgress(int position) override;
+    // ConversionView: what a conversion or a restore reports, in Label1 and
+    // ProgressBar1, and the pending messages.
+    void Waiting() override;
+    void TileStarted(int index, const std::wstring& name) override;
+    void TileSaved(int index) override;
+    void ConversionDone() override;
+    void RestoreDone() override;
     void ProcessMessages() override;
     bool Closing() const override { return closing_ || closePending_; }
 
@@ -53,6 +57,8 @@ private:
     friend LRESULT CALLBACK FormWindowProc(HWND, UINT, WPARAM, LPARAM);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void OnCommand(int id);
+    void SetStatus(const std::wstring& text);
+    void SetProgress(int position);
     // Runs the conversion and reports its error; false when it failed. A close
     // requested meanwhile takes effect when the outermost conversion has ended.
     bool Convert(const std::wstring& path);

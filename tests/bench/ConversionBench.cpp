@@ -13,6 +13,7 @@
 
 #include "../unit/JpegSamples.h"
 #include "conversion/BmpCodec.h"
+#include "conversion/CanvasStretch.h"
 #include "conversion/JpegDecoder.h"
 #include "conversion/TgaEncoder.h"
 #include "conversion/TileTable.h"
@@ -44,12 +45,12 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 
 // The program's road without the window: decode into the canvas, then every
 // tile through its hand-over bitmap into its TGA bytes.
-std::size_t Convert(const std::vector<std::uint8_t>& jpeg)
+std::size_t Convert(const std::vector<std::uint8_t>& jpeg, const StretchOptions& options)
 {
     Image canvas(kCanvasWidth, kCanvasHeight, kWhite);
-    NearestStretch stretch(canvas);
+    CanvasStretch stretch(canvas, options);
     MemoryStream stream(jpeg.data(), jpeg.size());
-    if (DecodeJpeg(stream, stretch) != 0)
+    if (DecodeJpeg(stream, stretch, JpegLimits(), ExifTurn::Apply) != 0)
         std::abort();
     std::size_t total = 0;
     for (int i = 0; i < kTileCount; ++i) {
@@ -134,21 +135,26 @@ int main(int argc, char** argv)
     const struct {
         int w, h;
     } sizes[] = {{800, 600}, {4000, 3000}, {6000, 4000}};
-    std::printf("%-10s %9s %10s %12s %7s %10s %10s\n", "picture", "jpeg KiB", "convert s", "decode-only s",
+    std::printf("%-17s %9s %10s %12s %7s %10s %10s\n", "picture", "jpeg KiB", "convert s", "decode-only s",
                 "ratio", "peak KiB", "decode KiB");
     for (auto s : sizes) {
         const auto jpeg = SamplePhoto(s.w, s.h);
-        double convert = 0, decode = 0;
-        long convertPeak = 0, decodePeak = 0;
-        std::size_t bytes = 0;
-        Measure([&] { bytes = Convert(jpeg); }, convert, convertPeak);
+        double decode = 0;
+        long decodePeak = 0;
         Measure([&] { DecodeOnly(jpeg); }, decode, decodePeak);
-        if (bytes != 18 * 12 + 800 * 600 * 3)
-            return 1;
-        char name[32];
-        std::snprintf(name, sizeof name, "%dx%d", s.w, s.h);
-        std::printf("%-10s %9zu %10.3f %12.3f %7.2f %10ld %10ld\n", name, jpeg.size() / 1024, convert, decode,
-                    convert / decode, convertPeak, decodePeak);
+        // As today, then with smoothing (area averaging) and kept proportions.
+        for (StretchOptions options : {StretchOptions{false, false}, StretchOptions{true, true}}) {
+            double convert = 0;
+            long convertPeak = 0;
+            std::size_t bytes = 0;
+            Measure([&] { bytes = Convert(jpeg, options); }, convert, convertPeak);
+            if (bytes != 18 * 12 + 800 * 600 * 3)
+                return 1;
+            char name[32];
+            std::snprintf(name, sizeof name, "%dx%d%s", s.w, s.h, options.smooth ? " smooth" : "");
+            std::printf("%-17s %9zu %10.3f %12.3f %7.2f %10ld %10ld\n", name, jpeg.size() / 1024, convert, decode,
+                        convert / decode, convertPeak, decodePeak);
+        }
     }
     return 0;
 }

@@ -210,8 +210,10 @@ std::wstring ReleaseVersion()
 
 std::vector<std::uint8_t> ReadBytes(const std::wstring& path)
 {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
+    // Sharing deletion too: a file that has just been renamed into place is
+    // still open with the right to delete it until the mover lets go.
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         throw std::runtime_error("cannot open " + Narrow(path));
     std::vector<std::uint8_t> bytes(GetFileSize(file, nullptr));

@@ -39,13 +39,13 @@ COLORREF CaptionColour(std::int32_t value)
 // the text is drawn for, which the game's screen is not.
 constexpr int kCaptionPixelsPerInch = 96;
 
-void DrawCaption(Image& canvas)
+void DrawCaption(Image& canvas, const stdconfig& settings)
 {
-    if (Settings.Text_value.empty())
+    if (settings.Text_value.empty())
         return;
-    const std::uint8_t style = Settings.FontStyle;
-    const std::wstring face = Settings.FontName.empty() ? L"MS Sans Serif" : Settings.FontName;
-    GdiObject font(CreateFontW(-MulDiv(Settings.FontSize, kCaptionPixelsPerInch, 72), 0, 0, 0,
+    const std::uint8_t style = settings.FontStyle;
+    const std::wstring face = settings.FontName.empty() ? L"MS Sans Serif" : settings.FontName;
+    GdiObject font(CreateFontW(-MulDiv(settings.FontSize, kCaptionPixelsPerInch, 72), 0, 0, 0,
                                (style & kFontBold) ? FW_BOLD : FW_NORMAL, (style & kFontItalic) != 0,
                                (style & kFontUnderline) != 0, (style & kFontStrikeOut) != 0, DEFAULT_CHARSET,
                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH,
@@ -55,10 +55,10 @@ void DrawCaption(Image& canvas)
     DibCanvas dib(canvas);
     SelectObjectScope selected(dib.Dc(), font.get());
     SetBkMode(dib.Dc(), TRANSPARENT);
-    SetTextColor(dib.Dc(), CaptionColour(Settings.FontColor));
+    SetTextColor(dib.Dc(), CaptionColour(settings.FontColor));
     SetTextAlign(dib.Dc(), TA_LEFT | TA_TOP | TA_NOUPDATECP);
-    TextOutW(dib.Dc(), Settings.TextPosX, Settings.TextPosY, Settings.Text_value.c_str(),
-             static_cast<int>(Settings.Text_value.size()));
+    TextOutW(dib.Dc(), settings.TextPosX, settings.TextPosY, settings.Text_value.c_str(),
+             static_cast<int>(settings.Text_value.size()));
     dib.CopyTo(canvas);
 }
 
@@ -107,13 +107,13 @@ void SaveTemporaryBmp(const std::wstring& path, const Image& tile)
 
 }  // namespace
 
-void ConvertPicture(const std::wstring& path, ConversionView& view)
+void ConvertPicture(const std::wstring& path, const stdconfig& settings, ConversionView& view)
 {
     if (!IsExistingFile(path))
         return;
     Image canvas = LoadPicture(path);
-    if (Settings.Text)
-        DrawCaption(canvas);
+    if (settings.Text)
+        DrawCaption(canvas, settings);
 
     const std::wstring folder = BackgroundFolder();
     BackgroundLock lock(folder);
@@ -121,16 +121,15 @@ void ConvertPicture(const std::wstring& path, ConversionView& view)
         return;
     for (int i = 0; i < kTileCount; ++i) {
         const std::wstring name = TileNames[i];
-        view.SetStatus(L"Обработка изображения \"" + name + L"\"...");
+        view.TileStarted(i, name);
         view.ProcessMessages();
         const std::wstring bmpPath = folder + name + L".bmp";
         SaveTemporaryBmp(bmpPath, CopyTile(canvas, TileRects[i]));
         const TemporaryFile bmp(bmpPath);
-        view.SetProgress(i);
-        WriteTgaTile(bmpPath, folder + name + L".tga");
+        view.TileSaved(i);
+        WriteTgaTile(bmpPath, folder + name + L".tga", settings);
     }
-    view.SetProgress(0);
-    view.SetStatus(L"Готово");
+    view.ConversionDone();
 }
 
 bool AcquireBackgroundLock(BackgroundLock& lock, ConversionView& view, bool* waited)
@@ -139,7 +138,7 @@ bool AcquireBackgroundLock(BackgroundLock& lock, ConversionView& view, bool* wai
         [&] {
             if (waited)
                 *waited = true;
-            view.SetStatus(L"Ожидание окончания другой обработки...");
+            view.Waiting();
         },
                         [&] {
                             view.ProcessMessages();
@@ -147,7 +146,7 @@ bool AcquireBackgroundLock(BackgroundLock& lock, ConversionView& view, bool* wai
                         });
 }
 
-void WriteTgaTile(const std::wstring& bmpPath, const std::wstring& tgaPath)
+void WriteTgaTile(const std::wstring& bmpPath, const std::wstring& tgaPath, const stdconfig& settings)
 {
     if (!IsExistingFile(bmpPath))
         return;
@@ -157,10 +156,9 @@ void WriteTgaTile(const std::wstring& bmpPath, const std::wstring& tgaPath)
     WholeImage tile(kMaxTilePixels);
     if (!DecodeBmp(bytes->data(), bytes->size(), tile))
         throw AppError(L"Bitmap image is not valid");
-    const stdconfig& s = Settings;
     const std::vector<std::uint8_t> tga =
-        EncodeTgaTile(tile.image.pixels.data(), tile.image.width, tile.image.height, s.Flip, s.Colors,
-                      s.Brightness, s.Contrast);
+        EncodeTgaTile(tile.image.pixels.data(), tile.image.width, tile.image.height, settings.Flip, settings.Colors,
+                      settings.Brightness, settings.Contrast);
     if (const auto failure = WriteFileAtomically(tgaPath, tga.data(), tga.size()))
         throw AppError(InOutErrorMessage(failure->code));
 }

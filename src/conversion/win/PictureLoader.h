@@ -8,8 +8,8 @@
 // The 800x600 composition of a picture, without the caption: the picture
 // loaded by its extension (bmp, jpg, jpeg, emf, wmf, ico) and drawn on a
 // white canvas; bitmaps and JPEG pictures stretched nearest-neighbour,
-// metafiles played into the whole canvas, icons at their own size in the
-// top-left corner.
+// metafiles played into the whole canvas, icons at their own size (that of
+// their first image) in the top-left corner.
 //
 // Pixel layout: kCanvasWidth * kCanvasHeight (800 * 600) uint32 values, rows
 // from the top down, each pixel 0x00RRGGBB, so that in memory the bytes run
@@ -19,7 +19,9 @@
 //
 // Throws AppError with the text the user is shown: an unknown extension
 // ("Unknown picture file extension (.pcx)"), a file that cannot be opened, a
-// damaged picture ("Bitmap image is not valid", "JPEG error #N", ...).
+// damaged picture ("Bitmap image is not valid", "JPEG error #N", ...), or one
+// beyond the limits that keep memory and time in bounds ("JPEG image is too
+// large", "JPEG image has too many scans", "Icon image is too large").
 std::vector<std::uint32_t> LoadPictureCanvas(const std::wstring& path);
 
 // The same composition as an image of kCanvasWidth x kCanvasHeight.

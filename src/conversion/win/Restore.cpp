@@ -49,6 +49,6 @@ bool RestoreStockBackground(ConversionView& view)
     }
     package.Close();
     if (waited)
-        view.SetStatus(L"Готово");
+        view.RestoreDone();
     return true;
 }
