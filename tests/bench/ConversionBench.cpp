@@ -67,25 +67,10 @@ std::size_t Convert(const std::vector<std::uint8_t>& jpeg, const StretchOptions&
     return total;
 }
 
-// libjpeg alone with the same settings, every row into one scanline buffer.
+// libjpeg alone with the same settings.
 void DecodeOnly(const std::vector<std::uint8_t>& jpeg)
 {
-    jpeg_decompress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
-    jpeg_read_header(&cinfo, TRUE);
-    cinfo.dct_method = JDCT_ISLOW;
-    cinfo.do_block_smoothing = TRUE;
-    cinfo.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&cinfo);
-    JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                                 cinfo.output_width * cinfo.output_components, 1);
-    while (cinfo.output_scanline < cinfo.output_height)
-        jpeg_read_scanlines(&cinfo, row, 1);
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
+    LibjpegRgbRows(jpeg.data(), jpeg.size(), [](const std::uint8_t*, int) {});
 }
 
 template <typename F>

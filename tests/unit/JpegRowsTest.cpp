@@ -10,26 +10,11 @@ namespace {
 // libjpeg's own RGB output with the decoder's settings, packed as the canvas packs pixels.
 std::vector<std::uint32_t> LibjpegRgb(const std::vector<std::uint8_t>& jpeg)
 {
-    jpeg_decompress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
-    jpeg_read_header(&cinfo, TRUE);
-    cinfo.dct_method = JDCT_ISLOW;
-    cinfo.do_block_smoothing = TRUE;
-    cinfo.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&cinfo);
-    std::vector<std::uint8_t> row(cinfo.output_width * 3);
     std::vector<std::uint32_t> pixels;
-    while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_read_scanlines(&cinfo, rows, 1);
-        for (std::size_t x = 0; x < cinfo.output_width; ++x)
+    LibjpegRgbRows(jpeg.data(), jpeg.size(), [&](const std::uint8_t* row, int width) {
+        for (int x = 0; x < width; ++x)
             pixels.push_back(PackRgb(row[3 * x], row[3 * x + 1], row[3 * x + 2]));
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
+    });
     return pixels;
 }
 

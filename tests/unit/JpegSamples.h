@@ -83,3 +83,30 @@ inline int CountScans(const std::vector<std::uint8_t>& jpeg)
         scans += jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA;
     return scans;
 }
+
+// libjpeg on its own with the settings the program decodes colour pictures
+// with (accurate integer DCT, block smoothing, RGB out), each row handed to
+// row(bytes, width) as it is decoded: the yardstick of the measurements and
+// the reference of the decoder's own colour rows.
+template <typename Row>
+void LibjpegRgbRows(const std::uint8_t* data, std::size_t size, Row row)
+{
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.dct_method = JDCT_ISLOW;
+    cinfo.do_block_smoothing = TRUE;
+    cinfo.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    std::vector<JSAMPLE> buffer(static_cast<std::size_t>(cinfo.output_width) * 3);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW rows[1] = {buffer.data()};
+        jpeg_read_scanlines(&cinfo, rows, 1);
+        row(buffer.data(), static_cast<int>(cinfo.output_width));
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+}

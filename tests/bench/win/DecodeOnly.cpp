@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include <jpeglib.h>
+#include "../../unit/JpegSamples.h"
 
 int wmain(int argc, wchar_t** argv)
 {
@@ -20,21 +20,6 @@ int wmain(int argc, wchar_t** argv)
         bytes.insert(bytes.end(), buffer, buffer + n);
     std::fclose(file);
 
-    jpeg_decompress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&cinfo, TRUE);
-    cinfo.dct_method = JDCT_ISLOW;
-    cinfo.do_block_smoothing = TRUE;
-    cinfo.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&cinfo);
-    JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                                 cinfo.output_width * cinfo.output_components, 1);
-    while (cinfo.output_scanline < cinfo.output_height)
-        jpeg_read_scanlines(&cinfo, row, 1);
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
+    LibjpegRgbRows(bytes.data(), bytes.size(), [](const unsigned char*, int) {});
     return 0;
 }
