@@ -53,7 +53,7 @@ void UseFakeGame(const GameFolder& game)
 
 }  // namespace
 
-TEST(Configuration, FirstRunWritesTheFourteenKeysInOrder)
+TEST(Configuration, FirstRunWritesTheSeventeenKeysInOrder)
 {
     GameFolder game;
     RunAndClose(game);
@@ -83,6 +83,8 @@ TEST(Configuration, ValuesAreReadByTheirConversionAndWrittenBackNormalised)
               "Brightness=200\r\n"
               "Contrast=0\r\n"
               "RunParamEn=abc\r\n"
+              "AutoRotate=0\r\n"
+              "Smooth=-1\r\n"
               "[pr:Mine]\r\n"
               "Colors=2\r\n");
     RunAndClose(game);
@@ -106,6 +108,9 @@ TEST(Configuration, ValuesAreReadByTheirConversionAndWrittenBackNormalised)
               "Brightness=200\r\n"
               "Contrast=0\r\n"
               "RunParamEn=1\r\n"
+              "AutoRotate=0\r\n"
+              "Smooth=1\r\n"
+              "KeepAspect=0\r\n"
               "[pr:Mine]\r\n"
               "Colors=2\r\n");
 }
@@ -125,7 +130,8 @@ TEST(Configuration, MoreConversionEdgesAndMissingKeys)
               "textpos.y=+5\r\n"
               "Brightness=x3\r\n"
               "Contrast=$3\r\n"
-              "RunParamEn=0\r\n");
+              "RunParamEn=0\r\n"
+              "KEEPASPECT=0x10\r\n");
     RunAndClose(game);
     EXPECT_EQ(ReadText(game.Config()),
               "[CONFIG]\r\n"
@@ -140,9 +146,12 @@ TEST(Configuration, MoreConversionEdgesAndMissingKeys)
               "Brightness=3\r\n"
               "Contrast=3\r\n"
               "RunParamEn=0\r\n"
+              "KEEPASPECT=1\r\n"
               "Text_value=\r\n"
               "font.name=Arial\r\n"
-              "RunParam=- console -game cstrike -w 800 -gl -noforcemaccel -noforcemparms -noforcemsbd\r\n");
+              "RunParam=- console -game cstrike -w 800 -gl -noforcemaccel -noforcemparms -noforcemsbd\r\n"
+              "AutoRotate=1\r\n"
+              "Smooth=0\r\n");
 }
 
 TEST(Configuration, UnreadableNumbersTakeTheirDefaults)
@@ -160,7 +169,8 @@ TEST(Configuration, UnreadableNumbersTakeTheirDefaults)
               "textpos.y=0x100000000\r\n"
               "Brightness=3.0\r\n"
               "Contrast=\r\n"
-              "RunParamEn=yes\r\n");
+              "RunParamEn=yes\r\n"
+              "AutoRotate=no\r\n");
     RunAndClose(game);
     EXPECT_EQ(ReadText(game.Config()),
               "[Config]\r\n"
@@ -175,9 +185,12 @@ TEST(Configuration, UnreadableNumbersTakeTheirDefaults)
               "Brightness=50\r\n"
               "Contrast=3\r\n"
               "RunParamEn=1\r\n"
+              "AutoRotate=1\r\n"
               "Text_value=\r\n"
               "font.name=Arial\r\n"
-              "RunParam=- console -game cstrike -w 800 -gl -noforcemaccel -noforcemparms -noforcemsbd\r\n");
+              "RunParam=- console -game cstrike -w 800 -gl -noforcemaccel -noforcemparms -noforcemsbd\r\n"
+              "Smooth=0\r\n"
+              "KeepAspect=0\r\n");
 }
 
 TEST(Configuration, LongCaptionIsCutToWhatOneReadHolds)
