@@ -60,7 +60,7 @@ bench: setup
 	@bash tools/bench.sh $(B)
 
 fuzz: setup
-	@bash tools/fuzz.sh $(B)
+	@DEPS=$(abspath $(DEPS)) bash tools/fuzz.sh $(B)
 
 clean:
 	rm -rf $(B)/native $(B)/win64 $(B)/win32 $(B)/bench $(B)/fuzz $(B)/dist

@@ -1,6 +1,7 @@
 #include "conversion/JpegDecoder.h"
 
 #include <algorithm>
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -26,11 +27,29 @@ constexpr std::size_t kInputBlock = 64 * 1024;
 struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
+    int refusal;   // the limit that stopped the decoding, or 0
 };
 
 void ErrorExit(j_common_ptr cinfo)
 {
     std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+}
+
+// libjpeg calls its progress monitor before it reads each block row of input
+// and each marker, so a scan beyond the limit is refused as it begins.
+struct ScanCounter {
+    jpeg_progress_mgr pub;
+    int maxScans;
+};
+
+void CountScans(j_common_ptr cinfo)
+{
+    const auto* counter = reinterpret_cast<const ScanCounter*>(cinfo->progress);
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > counter->maxScans) {
+        auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+        err->refusal = kJpegTooManyScans;
+        std::longjmp(err->jump, 1);
+    }
 }
 
 void IgnoreMessage(j_common_ptr, int) {}
@@ -175,6 +194,30 @@ void ConvertScanline(const j_decompress_ptr cinfo, const JSAMPLE* in, std::uint3
     }
 }
 
+std::uint64_t RoundUp(std::uint64_t value, int step)
+{
+    return (value + step - 1) / static_cast<std::uint64_t>(step) * static_cast<std::uint64_t>(step);
+}
+
+// What the decoder will hold at once, from the headers alone: the
+// coefficients of the whole picture when it comes in more than one scan (as
+// libjpeg's whole-image buffers lay them out), and for every file a generous
+// allowance for the rows in flight: a few block rows of each component at
+// each stage, and the output rows.
+std::uint64_t NeededMemory(const jpeg_decompress_struct& cinfo)
+{
+    const bool multiScan = cinfo.progressive_mode || cinfo.comps_in_scan < cinfo.num_components;
+    std::uint64_t bytes = 0;
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        const jpeg_component_info& comp = cinfo.comp_info[c];
+        const std::uint64_t blocksWide = RoundUp(comp.width_in_blocks, comp.h_samp_factor);
+        if (multiScan)
+            bytes += blocksWide * RoundUp(comp.height_in_blocks, comp.v_samp_factor) * sizeof(JBLOCK);
+        bytes += blocksWide * DCTSIZE * comp.v_samp_factor * DCTSIZE * 4;
+    }
+    return bytes + static_cast<std::uint64_t>(cinfo.output_width) * (cinfo.output_components + 4) * 4;
+}
+
 struct DecodeJob {
     ByteStream* input;
     RowSink* sink;
@@ -192,13 +235,22 @@ int RunDecoder(const DecodeJob* job)
     err.pub.error_exit = ErrorExit;
     err.pub.emit_message = IgnoreMessage;
     err.pub.output_message = IgnoreOutput;
+    err.refusal = 0;
+    ScanCounter counter;
+    counter.pub.progress_monitor = CountScans;
+    counter.maxScans = job->limits->maxScans;
     if (setjmp(err.jump)) {
-        const int code = err.pub.msg_code;
+        int code = err.refusal ? err.refusal : err.pub.msg_code;
+        // Beyond JPEG's largest side, or beyond the memory libjpeg may use
+        // (it has no backing store to spill to) or can get.
+        if (code == JERR_IMAGE_TOO_BIG || code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY)
+            code = kJpegTooLarge;
         jpeg_destroy_decompress(&cinfo);
         return code;
     }
     jpeg_create_decompress(&cinfo);
-    cinfo.mem->max_memory_to_use = job->limits->maxMemory;
+    cinfo.mem->max_memory_to_use = static_cast<long>(std::min<std::uint64_t>(job->limits->maxMemory, LONG_MAX));
+    cinfo.progress = &counter.pub;
     UseStream(&cinfo, job->input);
     ExifScan exif{nullptr, false, 1};
     if (job->turn == ExifTurn::Apply) {
@@ -209,16 +261,6 @@ int RunDecoder(const DecodeJob* job)
     }
     jpeg_read_header(&cinfo, TRUE);
     const Orientation orientation = Orientation::FromExif(exif.orientation);
-
-    const JDIMENSION width = cinfo.image_width, height = cinfo.image_height;
-    if (width > static_cast<JDIMENSION>(job->limits->maxSide) || height > static_cast<JDIMENSION>(job->limits->maxSide) ||
-        static_cast<std::uint64_t>(width) * height > job->limits->maxPixels ||
-        !(orientation.IsIdentity()
-              ? job->sink->Begin(static_cast<int>(width), static_cast<int>(height))
-              : job->sink->BeginTurned(static_cast<int>(width), static_cast<int>(height), orientation))) {
-        jpeg_destroy_decompress(&cinfo);
-        return JERR_IMAGE_TOO_BIG;
-    }
 
     cinfo.scale_num = 1;
     cinfo.scale_denom = 1;
@@ -233,6 +275,17 @@ int RunDecoder(const DecodeJob* job)
         cinfo.out_color_space = JCS_CMYK;
     } else {
         cinfo.out_color_space = JCS_EXT_BGRX;
+    }
+    jpeg_calc_output_dimensions(&cinfo);
+
+    const JDIMENSION width = cinfo.image_width, height = cinfo.image_height;
+    if (static_cast<std::uint64_t>(width) * height > job->limits->maxPixels ||
+        NeededMemory(cinfo) > job->limits->maxMemory ||
+        !(orientation.IsIdentity()
+              ? job->sink->Begin(static_cast<int>(width), static_cast<int>(height))
+              : job->sink->BeginTurned(static_cast<int>(width), static_cast<int>(height), orientation))) {
+        jpeg_destroy_decompress(&cinfo);
+        return kJpegTooLarge;
     }
     jpeg_start_decompress(&cinfo);
 

@@ -26,20 +26,35 @@ private:
     std::size_t pos_ = 0;
 };
 
+// What a picture may cost before it is refused. No photograph comes near:
+// a 6000x4000 progressive file needs 70 to 140 MiB and has about 10 scans,
+// while a few kilobytes of crafted headers can claim gigabytes or minutes.
 struct JpegLimits {
-    int maxSide = 65500;                        // JPEG's own limit
-    std::uint64_t maxPixels = 400'000'000;
-    long maxMemory = 512L * 1024 * 1024;        // whole-image buffers of progressive files
+    // Everything the decoder holds at once; a progressive (or any multi-scan)
+    // file keeps every coefficient of the picture, 2 bytes per sample.
+    std::uint64_t maxMemory = 256ull * 1024 * 1024;
+    // Each pixel is decoded, converted and dithered even when the sink
+    // keeps few rows: this bounds the time of a picture that fits in memory.
+    std::uint64_t maxPixels = 16384ull * 16384;
+    // Encoders write 10 scans or so; crafted files repeat empty ones, and
+    // every scan walks the whole picture.
+    int maxScans = 100;
 };
+
+// Refusals by the limits, negative so that they never meet a libjpeg
+// message number.
+constexpr int kJpegTooLarge = -1;       // more memory or pixels than the limits allow
+constexpr int kJpegTooManyScans = -2;   // more scans than the limit
 
 // Decodes a JPEG picture at full size with the accurate integer DCT and block
 // smoothing: colour files to 24-bit colour (CMYK converted), greyscale files
 // quantised to 236 grey levels with Floyd-Steinberg dithering. Warnings are
 // ignored, so a truncated file decodes as far as its data go and the rest
 // comes out grey. Rows go to the sink as they are decoded; only the rows it
-// wants are converted. Returns 0, or libjpeg's message number of the error
-// that stopped the decoding (a size beyond the limits or refused by the sink
-// counts as JERR_IMAGE_TOO_BIG).
+// wants are converted. Returns 0; kJpegTooLarge or kJpegTooManyScans, checked
+// before anything large is allocated and as each scan starts (a size the sink
+// refuses and libjpeg running out of memory count as too large); or else
+// libjpeg's message number of the error that stopped the decoding.
 //
 // With ExifTurn::Apply, the orientation tag of the file's first Exif segment
 // (APP1) is read with the header, and a picture it says is stored turned or

@@ -3,6 +3,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "../unit/JpegSamples.h"
 #include "Driver.h"
 #include "MetafileSamples.h"
 #include "Pictures.h"
@@ -19,15 +20,19 @@ const std::vector<std::wstring> kFirstFiveTiles = {L"800_1_a_loading.tga", L"800
                                                    L"800_2_a_loading.tga"};
 
 // Starts /setbg, expects the error report with `text`, presses OK and checks
-// that the main window stays open. Returns the status line at that moment.
+// that the main window stays open. Returns the status line at that moment;
+// `took` receives the time from the start to the report.
 std::wstring ExpectError(const GameFolder& game, const std::wstring& picture, const std::wstring& text,
-                         bool prefixOnly = false)
+                         bool prefixOnly = false, std::chrono::milliseconds* took = nullptr)
 {
     const std::wstring shown = ShortenLongRuns(text);   // as every message box shows it
     Velmora app;
+    const auto start = std::chrono::steady_clock::now();
     app.Start(game, L"/setbg \"" + picture + L"\"");
     MessageBoxInfo box;
     EXPECT_TRUE(app.WaitMessageBox(box, std::chrono::seconds(60))) << Narrow(picture);
+    if (took)
+        *took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     if (!box.window)
         return L"";
     if (prefixOnly)
@@ -91,6 +96,42 @@ TEST(ConversionErrors, DamagedPicturesWriteNothing)
     ExpectError(game, game.Root() + L"empty.jpeg", L"JPEG error #" + std::to_wstring(JERR_EMPTY_IMAGE) + L".");
     ExpectError(game, game.Root() + L"nothing.ico", L"Icon image is not valid.");
     EXPECT_TRUE(BackgroundFiles(game).empty());
+}
+
+// A few hundred bytes can claim gigabytes of pixels or minutes of decoding:
+// such pictures are refused at once, and the old tiles stay.
+TEST(ConversionErrors, PicturesBeyondTheLimitsAreRefusedAtOnce)
+{
+    GameFolder game;
+    std::vector<std::vector<std::uint8_t>> old;
+    for (int t = 0; t < 12; ++t) {
+        old.push_back(std::vector<std::uint8_t>(100 + t, static_cast<std::uint8_t>(0x30 + t)));
+        WriteBytes(game.Tile(t), old.back());
+    }
+    const struct {
+        const wchar_t* name;
+        std::vector<std::uint8_t> bytes;
+        const wchar_t* text;
+    } cases[] = {
+        // 675 MB of coefficients for a progressive file.
+        {L"huge.jpg", JpegClaiming(15000, 15000, true), L"JPEG image is too large."},
+        // 400 million pixels to decode and dither, though they would fit in memory.
+        {L"wide.jpeg", JpegClaiming(20000, 20000, false), L"JPEG image is too large."},
+        // 200 KB of empty scans, each a walk over 24 million pixels.
+        {L"scans.jpg", JpegClaiming(6000, 4000, true, 20000), L"JPEG image has too many scans."},
+        // A PNG image of 16384 x 16384, a gigabyte of pixels, stated as 256 x 256 in the directory.
+        {L"huge.ico", IconFileOf({{0, 0, PngClaiming(16384, 16384)}}), L"Icon image is too large."},
+    };
+    for (const auto& c : cases) {
+        const std::wstring path = game.Root() + c.name;
+        WriteBytes(path, c.bytes);
+        std::chrono::milliseconds took{};
+        EXPECT_EQ(ExpectError(game, path, c.text, false, &took), kIdleStatus) << Narrow(c.name);
+        EXPECT_LT(took.count(), 8000) << Narrow(c.name);
+        for (int t = 0; t < 12; ++t)
+            EXPECT_EQ(ReadBytes(game.Tile(t)), old[t]) << Narrow(c.name) << " tile " << t;
+        EXPECT_EQ(BackgroundFiles(game).size(), 12u) << Narrow(c.name);
+    }
 }
 
 TEST(ConversionErrors, MissingBackgroundFolderFailsAtTheFirstTile)

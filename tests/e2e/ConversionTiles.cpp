@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "../unit/JpegSamples.h"
 #include "Driver.h"
 #include "Pictures.h"
 #include "UnixTools.h"
@@ -266,6 +267,57 @@ TEST(ConversionTiles, IconIsDrawnAtItsOwnSizeInTheCorner)
             ASSERT_EQ(canvas.At(x, y), x < 32 && y < 32 ? icon.At(x, y) : kWhite) << x << "," << y;
 }
 
+// The platform reads no PNG of 16 bits per channel, as large icons often
+// hold, nor a PNG with damaged data: the icon is then drawn, at the size of
+// its first image, from the image the platform picks next for that size.
+TEST(ConversionTiles, IconImageThePlatformCannotDecodeGivesWayToTheNext)
+{
+    GameFolder game;
+    WriteConfig(game, kIdentity);
+    std::vector<std::uint8_t> damaged = Png16Of(Image(256, 256, 0x00FF00));
+    damaged[damaged.size() - 30] ^= 0xFF;   // inside the compressed rows
+    for (const auto& first : {Png16Of(Image(256, 256, 0x00FF00)), damaged}) {
+        const std::wstring path = game.Root() + L"sizes.ico";
+        WriteBytes(path, IconFileOf({{0, 0, first},
+                                     {48, 48, IconBitmapOf(Image(48, 48, 0xFF0000))},
+                                     {32, 32, IconBitmapOf(Image(32, 32, 0x0000FF))},
+                                     {16, 16, IconBitmapOf(Image(16, 16, 0x0000FF))}}));
+        ASSERT_TRUE(RunSetBg(game, path));
+        const Image canvas = CanvasFromTiles(game);
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                ASSERT_EQ(canvas.At(x, y), x < 256 && y < 256 ? 0xFF0000u : kWhite) << x << "," << y;
+    }
+}
+
+// The largest usual photographs convert, baseline and progressive.
+TEST(ConversionTiles, LargePhotographsConvert)
+{
+    GameFolder game;
+    WriteConfig(game, kIdentity);
+    // Four flat quadrants: red, green, blue, white.
+    const auto quadrants = [](int x, int y, std::uint8_t* rgb) {
+        static const std::uint8_t colours[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+        const auto* c = colours[(y >= 2000) * 2 + (x >= 3000)];
+        std::copy(c, c + 3, rgb);
+    };
+    for (bool progressive : {false, true}) {
+        const std::wstring path = game.Root() + L"photo.jpg";
+        WriteBytes(path, MakeJpeg(6000, 4000, false, 90, quadrants, progressive));
+        ASSERT_TRUE(RunSetBg(game, path)) << progressive;
+        const Image canvas = CanvasFromTiles(game);
+        const struct {
+            int x, y;
+            std::uint32_t colour;
+        } probes[] = {{200, 150, 0xFF0000}, {600, 150, 0x00FF00}, {200, 450, 0x0000FF}, {600, 450, 0xFFFFFF}};
+        for (const auto& p : probes)
+            for (int shift : {0, 8, 16})
+                EXPECT_NEAR(static_cast<int>((canvas.At(p.x, p.y) >> shift) & 0xFF),
+                            static_cast<int>((p.colour >> shift) & 0xFF), 8)
+                    << "progressive " << progressive << " at " << p.x << "," << p.y;
+    }
+}
+
 TEST(ConversionTiles, Caption)
 {
     GameFolder game;
@@ -401,4 +453,32 @@ TEST(ConversionTiles, ChosenFromTheMenuEndsWithReadyAndAnEmptyBar)
     EXPECT_TRUE(app.Running());
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_TRUE(app.WaitExit());
+}
+
+// A game folder whose path is longer than the ordinary file calls take: the
+// settings, the picture, the hand-over bitmaps, the tiles and the lock all
+// live below it, and the conversion reads and writes them there.
+TEST(ConversionTiles, GameFolderWithAVeryLongPath)
+{
+    GameFolder game;
+    const std::wstring root = MakeLongFolder(game.Root(), 600);
+    const std::wstring background = root + L"CSTRIKE\\RESOURCE\\background\\";
+    for (const wchar_t* part : {L"CSTRIKE", L"CSTRIKE\\RESOURCE", L"CSTRIKE\\RESOURCE\\background"})
+        ASSERT_TRUE(CreateDirectoryW(Extended(root + part).c_str(), nullptr));
+    ASSERT_TRUE(CopyFileW(Extended(game.Exe()).c_str(), Extended(root + L"Velmora.exe").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(Extended(TestProgramFolder() + L"FakeHl.exe").c_str(), Extended(root + L"hl.exe").c_str(),
+                          FALSE));
+    const Image picture = Pattern(800, 600);
+    WriteBytes(Extended(root + L"photo.bmp"), Bmp24(picture));
+    WriteText(Extended(root + L"Velmora.cfg"), "[Config]\r\nFlip=1\r\nColors=5\r\nBrightness=0\r\nContrast=1\r\n");
+
+    Velmora app;
+    app.Start(root + L"Velmora.exe", L"/setbg \"" + root + L"photo.bmp\"", game.Root());
+    ASSERT_TRUE(app.WaitExit(std::chrono::seconds(60)));
+    EXPECT_FALSE(app.HasMessageBox());
+    for (int t = 0; t < 12; ++t) {
+        const std::wstring tile = game.Tile(t).substr(game.Background().size());
+        EXPECT_EQ(ReadBytes(Extended(background + tile)), ExpectedTile(picture, t, kIdentity)) << t;
+    }
+    EXPECT_EQ(FolderEntries(background).size(), 12u);
 }

@@ -1,5 +1,9 @@
-// Any bytes through the JPEG decoder into the 800x600 canvas.
-// fuzz: -max_len=65536
+// Any bytes through the JPEG decoder into the 800x600 canvas, with the
+// program's own limits: a header may claim any size and scan count, and the
+// limits must stop it before it costs more than they allow. An allocation
+// beyond the 256 MiB limit ends the run (-malloc_limit_mb), and so does an
+// input that keeps the decoder longer than the timeout.
+// fuzz: -max_len=65536 -timeout=300 -malloc_limit_mb=320
 #include <cstddef>
 #include <cstdint>
 
@@ -11,11 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Image canvas(kCanvasWidth, kCanvasHeight, kWhite);
     NearestStretch stretch(canvas);
     MemoryStream stream(data, size);
-    JpegLimits limits;
-    // Keeps a run short: a header may claim any size and the data behind it
-    // decodes as grey when it runs out.
-    limits.maxPixels = 4'000'000;
-    limits.maxMemory = 64L * 1024 * 1024;
-    DecodeJpeg(stream, stretch, limits);
+    DecodeJpeg(stream, stretch);
     return 0;
 }

@@ -4,21 +4,11 @@
 // window to "<this dll>.<pid>.txt": handle, class, control id, the logical
 // font's height and face (UTF-8), with an empty face for a window that has no
 // font of its own. Then it unloads.
-#include <windows.h>
-
-#include <string>
+#include "Probe.h"
 
 namespace {
 
-HMODULE self = nullptr;
-
-std::string Utf8(const std::wstring& text)
-{
-    int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-    return out;
-}
+using probe::Utf8;
 
 void Describe(HWND window, std::string& out)
 {
@@ -49,31 +39,11 @@ BOOL CALLBACK EachTopLevel(HWND window, LPARAM out)
     return TRUE;
 }
 
-DWORD WINAPI Probe(void*)
+}  // namespace
+
+std::string ProbeAnswer()
 {
     std::string out;
     EnumWindows(EachTopLevel, reinterpret_cast<LPARAM>(&out));
-    wchar_t path[MAX_PATH];
-    DWORD n = GetModuleFileNameW(self, path, MAX_PATH);
-    std::wstring file = std::wstring(path, n) + L"." + std::to_wstring(GetCurrentProcessId()) + L".txt";
-    std::wstring temp = file + L".new";
-    HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(h, out.data(), static_cast<DWORD>(out.size()), &written, nullptr);
-    CloseHandle(h);
-    MoveFileExW(temp.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING);
-    FreeLibraryAndExitThread(self, 0);
-}
-
-}  // namespace
-
-BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void*)
-{
-    if (reason == DLL_PROCESS_ATTACH) {
-        self = instance;
-        HANDLE thread = CreateThread(nullptr, 0, Probe, nullptr, 0, nullptr);
-        if (thread)
-            CloseHandle(thread);
-    }
-    return TRUE;
+    return out;
 }

@@ -2,21 +2,11 @@
 // LoadLibraryW). Menus live in the process that owns them, so this reads the
 // main window's menu from inside and writes it to "<this dll>.<pid>.txt",
 // one line per item: depth, id, state flags, caption (UTF-8). Then it unloads.
-#include <windows.h>
-
-#include <string>
+#include "Probe.h"
 
 namespace {
 
-HMODULE self = nullptr;
-
-std::string Utf8(const std::wstring& text)
-{
-    int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-    return out;
-}
+using probe::Utf8;
 
 void Dump(HMENU menu, int depth, std::string& out)
 {
@@ -37,7 +27,9 @@ void Dump(HMENU menu, int depth, std::string& out)
     }
 }
 
-DWORD WINAPI Probe(void*)
+}  // namespace
+
+std::string ProbeAnswer()
 {
     HWND main = FindWindowW(L"TForm1", nullptr);
     DWORD pid = 0;
@@ -52,27 +44,5 @@ DWORD WINAPI Probe(void*)
     std::string out;
     if (main && GetMenu(main))
         Dump(GetMenu(main), 0, out);
-    wchar_t path[MAX_PATH];
-    DWORD n = GetModuleFileNameW(self, path, MAX_PATH);
-    std::wstring file = std::wstring(path, n) + L"." + std::to_wstring(GetCurrentProcessId()) + L".txt";
-    std::wstring temp = file + L".new";
-    HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(h, out.data(), static_cast<DWORD>(out.size()), &written, nullptr);
-    CloseHandle(h);
-    MoveFileExW(temp.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING);
-    FreeLibraryAndExitThread(self, 0);
-}
-
-}  // namespace
-
-BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void*)
-{
-    if (reason == DLL_PROCESS_ATTACH) {
-        self = instance;
-        HANDLE thread = CreateThread(nullptr, 0, Probe, nullptr, 0, nullptr);
-        if (thread)
-            CloseHandle(thread);
-    }
-    return TRUE;
+    return out;
 }

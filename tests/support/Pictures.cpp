@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <zlib.h>
+
 #include "../unit/JpegSamples.h"
 #include "core/LittleEndian.h"
 
@@ -60,26 +62,17 @@ std::vector<std::uint8_t> JpegOf(const Image& picture, bool grey)
     });
 }
 
-std::vector<std::uint8_t> IcoOf(const Image& picture)
+std::vector<std::uint8_t> IconBitmapOf(const Image& picture)
 {
     const int w = picture.width, h = picture.height;
     const std::size_t maskStride = (static_cast<std::size_t>(w) + 31) / 32 * 4;
-    const std::size_t imageSize = 40 + static_cast<std::size_t>(w) * h * 4 + maskStride * h;
-    std::vector<std::uint8_t> b(6 + 16 + imageSize, 0);
-    Put16(b, 2, 1);
-    Put16(b, 4, 1);
-    b[6] = static_cast<std::uint8_t>(w);
-    b[7] = static_cast<std::uint8_t>(h);
-    Put16(b, 6 + 4, 1);
-    Put16(b, 6 + 6, 32);
-    Put32(b, 6 + 8, static_cast<std::uint32_t>(imageSize));
-    Put32(b, 6 + 12, 22);
-    Put32(b, 22, 40);
-    Put32(b, 26, static_cast<std::uint32_t>(w));
-    Put32(b, 30, static_cast<std::uint32_t>(2 * h));
-    Put16(b, 34, 1);
-    Put16(b, 36, 32);
-    std::uint8_t* px = b.data() + 22 + 40;
+    std::vector<std::uint8_t> b(40 + static_cast<std::size_t>(w) * h * 4 + maskStride * h, 0);
+    Put32(b, 0, 40);
+    Put32(b, 4, static_cast<std::uint32_t>(w));
+    Put32(b, 8, static_cast<std::uint32_t>(2 * h));
+    Put16(b, 12, 1);
+    Put16(b, 14, 32);
+    std::uint8_t* px = b.data() + 40;
     for (int y = h - 1; y >= 0; --y)
         for (int x = 0; x < w; ++x, px += 4) {
             const std::uint32_t p = picture.At(x, y);
@@ -89,6 +82,91 @@ std::vector<std::uint8_t> IcoOf(const Image& picture)
             px[3] = 0xFF;
         }
     return b;   // the AND mask stays zero: every pixel opaque
+}
+
+std::vector<std::uint8_t> IconFileOf(const std::vector<IconFileImage>& images)
+{
+    std::vector<std::uint8_t> b(6 + 16 * images.size(), 0);
+    Put16(b, 2, 1);
+    Put16(b, 4, static_cast<std::uint32_t>(images.size()));
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const std::size_t entry = 6 + 16 * i;
+        b[entry] = static_cast<std::uint8_t>(images[i].width);
+        b[entry + 1] = static_cast<std::uint8_t>(images[i].height);
+        Put16(b, entry + 4, 1);
+        Put16(b, entry + 6, 32);
+        Put32(b, entry + 8, static_cast<std::uint32_t>(images[i].bytes.size()));
+        Put32(b, entry + 12, static_cast<std::uint32_t>(b.size()));
+        b.insert(b.end(), images[i].bytes.begin(), images[i].bytes.end());
+    }
+    return b;
+}
+
+std::vector<std::uint8_t> IcoOf(const Image& picture)
+{
+    return IconFileOf({{picture.width, picture.height, IconBitmapOf(picture)}});
+}
+
+namespace {
+
+void PutChunk(std::vector<std::uint8_t>& png, const char* type, const std::vector<std::uint8_t>& data)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        png.push_back(static_cast<std::uint8_t>(data.size() >> shift));
+    const std::size_t start = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    const uLong crc = crc32(crc32(0, nullptr, 0), png.data() + start, static_cast<uInt>(png.size() - start));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        png.push_back(static_cast<std::uint8_t>(crc >> shift));
+}
+
+std::vector<std::uint8_t> BigEndian(std::initializer_list<std::uint32_t> values)
+{
+    std::vector<std::uint8_t> b;
+    for (std::uint32_t v : values)
+        for (int shift = 24; shift >= 0; shift -= 8)
+            b.push_back(static_cast<std::uint8_t>(v >> shift));
+    return b;
+}
+
+// A PNG whose header states width x height and RGBA at `depth` bits per
+// channel, with the rows given already filtered.
+std::vector<std::uint8_t> Png(std::uint32_t width, std::uint32_t height, int depth, const std::vector<std::uint8_t>& rows)
+{
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<std::uint8_t> header = BigEndian({width, height});
+    header.insert(header.end(), {static_cast<std::uint8_t>(depth), 6, 0, 0, 0});
+    PutChunk(png, "IHDR", header);
+    std::vector<std::uint8_t> packed(compressBound(static_cast<uLong>(rows.size())));
+    uLongf packedSize = static_cast<uLongf>(packed.size());
+    EXPECT_EQ(compress(packed.data(), &packedSize, rows.data(), static_cast<uLong>(rows.size())), Z_OK);
+    packed.resize(packedSize);
+    PutChunk(png, "IDAT", packed);
+    PutChunk(png, "IEND", {});
+    return png;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> Png16Of(const Image& picture)
+{
+    std::vector<std::uint8_t> rows;
+    for (int y = 0; y < picture.height; ++y) {
+        rows.push_back(0);   // no filter
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint32_t p = picture.At(x, y);
+            for (int v : {R(p), G(p), B(p), 0xFF})
+                rows.insert(rows.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v)});
+        }
+    }
+    return Png(static_cast<std::uint32_t>(picture.width), static_cast<std::uint32_t>(picture.height), 16, rows);
+}
+
+std::vector<std::uint8_t> PngClaiming(std::uint32_t width, std::uint32_t height)
+{
+    std::vector<std::uint8_t> row(1 + 4 * static_cast<std::size_t>(std::min<std::uint32_t>(width, 4096)), 0);
+    return Png(width, height, 8, row);
 }
 
 namespace {

@@ -15,6 +15,22 @@ std::vector<std::uint8_t> Bmp24(const Image& picture);
 std::vector<std::uint8_t> JpegOf(const Image& picture, bool grey = false);
 // An icon file with one 32-bit image of the picture's size, fully opaque.
 std::vector<std::uint8_t> IcoOf(const Image& picture);
+// One image of an icon file as its directory states it (256 is stored as 0).
+struct IconFileImage {
+    int width;
+    int height;
+    std::vector<std::uint8_t> bytes;
+};
+// An icon file of the images in this order, each stated as 32 bits per pixel.
+std::vector<std::uint8_t> IconFileOf(const std::vector<IconFileImage>& images);
+// The bytes of a 32-bit icon image of the picture: header, colour bits and
+// mask, fully opaque.
+std::vector<std::uint8_t> IconBitmapOf(const Image& picture);
+// A PNG of the picture with 16 bits per channel and alpha, fully opaque.
+std::vector<std::uint8_t> Png16Of(const Image& picture);
+// A PNG whose header claims width x height (8-bit RGBA) while its data hold
+// one row at most.
+std::vector<std::uint8_t> PngClaiming(std::uint32_t width, std::uint32_t height);
 // Metafiles of a 200x100 frame: left half red, right third blue, rest unpainted.
 void MakeEmf(const std::wstring& path);
 void MakeWmf(const std::wstring& path, bool placeable);

@@ -104,7 +104,50 @@ TEST(JpegDecoder, ErrorsCarryLibjpegsMessageNumber)
     // Sizes beyond the limits are refused before anything is allocated.
     JpegLimits small;
     small.maxPixels = 100;
-    EXPECT_EQ(Decode(MakeJpeg(16, 16, false, 90, Quadrants), img, small), JERR_IMAGE_TOO_BIG);
+    EXPECT_EQ(Decode(MakeJpeg(16, 16, false, 90, Quadrants), img, small), kJpegTooLarge);
+}
+
+namespace {
+
+int DecodeToCanvas(const std::vector<std::uint8_t>& jpeg)
+{
+    Image canvas(800, 600, kWhite);
+    NearestStretch stretch(canvas);
+    MemoryStream stream(jpeg.data(), jpeg.size());
+    return DecodeJpeg(stream, stretch);
+}
+
+}  // namespace
+
+// A few hundred bytes may claim what no photograph needs; photographs of
+// the largest usual sizes still decode.
+TEST(JpegDecoder, LimitsRefuseWhatNoPhotographNeeds)
+{
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> jpeg;
+        int code;
+    } cases[] = {
+        {"baseline 6000x4000", JpegClaiming(6000, 4000, false), 0},
+        {"progressive 6000x4000", JpegClaiming(6000, 4000, true), 0},
+        {"progressive 6000x4000, full chroma (144 MB)", JpegClaiming(6000, 4000, true, 0, true), 0},
+        {"progressive 15000x15000 (675 MB)", JpegClaiming(15000, 15000, true), kJpegTooLarge},
+        {"progressive 9000x9000, full chroma (311 MB)", JpegClaiming(9000, 9000, true, 0, true), kJpegTooLarge},
+        {"baseline 20000x20000 (400 million pixels)", JpegClaiming(20000, 20000, false), kJpegTooLarge},
+        {"baseline 65535 wide, beyond libjpeg", JpegClaiming(65535, 16, false), kJpegTooLarge},
+        {"20000 empty scans", JpegClaiming(2000, 2000, true, 20000), kJpegTooManyScans},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecodeToCanvas(c.jpeg), c.code) << c.what;
+}
+
+TEST(JpegDecoder, ScanLimitCountsEveryScan)
+{
+    const int own = CountScans(JpegClaiming(64, 64, true));
+    ASSERT_GT(own, 1);
+    const int limit = JpegLimits().maxScans;
+    EXPECT_EQ(DecodeToCanvas(JpegClaiming(64, 64, true, limit - own)), 0);
+    EXPECT_EQ(DecodeToCanvas(JpegClaiming(64, 64, true, limit + 1 - own)), kJpegTooManyScans);
 }
 
 TEST(JpegDecoder, OnlyWantedRowsAreConverted)

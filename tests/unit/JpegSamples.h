@@ -43,3 +43,43 @@ inline std::vector<std::uint8_t> MakeJpeg(int w, int h, bool grey, int quality,
     std::free(out);
     return bytes;
 }
+
+// A JPEG file whose frame header claims width x height while its data are
+// those of a 16x16 picture: the decoder runs out of data at once and fills
+// the rest grey, as it does for a crafted header. A progressive file may get
+// `emptyScans` more scans, each of them a header alone (the first component's
+// AC coefficients), before its end; `fullChroma` samples every component at
+// full resolution, which doubles what a progressive file keeps in memory.
+inline std::vector<std::uint8_t> JpegClaiming(int width, int height, bool progressive, int emptyScans = 0,
+                                              bool fullChroma = false)
+{
+    std::vector<std::uint8_t> jpeg = MakeJpeg(
+        16, 16, false, 90, [](int x, int y, std::uint8_t* rgb) { rgb[0] = rgb[1] = rgb[2] = static_cast<std::uint8_t>(x * y); },
+        progressive);
+    for (std::size_t i = 2; i + 10 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            jpeg[i + 5] = static_cast<std::uint8_t>(height >> 8);
+            jpeg[i + 6] = static_cast<std::uint8_t>(height);
+            jpeg[i + 7] = static_cast<std::uint8_t>(width >> 8);
+            jpeg[i + 8] = static_cast<std::uint8_t>(width);
+            if (fullChroma)
+                for (int c = 0; c < jpeg[i + 9]; ++c)
+                    jpeg[i + 11 + 3 * c] = 0x11;
+            break;
+        }
+    jpeg.resize(jpeg.size() - 2);   // the end-of-image marker, put back below
+    for (int s = 0; s < emptyScans; ++s)
+        jpeg.insert(jpeg.end(), {0xFF, 0xDA, 0, 8, 1, 1, 0, 1, 63, 0});
+    jpeg.insert(jpeg.end(), {0xFF, 0xD9});
+    return jpeg;
+}
+
+// The start-of-scan markers of a file (0xFF in entropy data is always
+// followed by 0, so every 0xFF 0xDA is one).
+inline int CountScans(const std::vector<std::uint8_t>& jpeg)
+{
+    int scans = 0;
+    for (std::size_t i = 0; i + 1 < jpeg.size(); ++i)
+        scans += jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA;
+    return scans;
+}

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "conversion/BmpCodec.h"
@@ -68,14 +69,20 @@ void LoadJpegPicture(const std::wstring& path, const stdconfig& settings, Image&
     FileStream stream(file.get());
     CanvasStretch stretch(canvas, StretchOptionsOf(settings));
     const ExifTurn turn = settings.AutoRotate ? ExifTurn::Apply : ExifTurn::Ignore;
-    if (const int code = DecodeJpeg(stream, stretch, JpegLimits(), turn))
-        throw AppError(L"JPEG error #" + std::to_wstring(code));
+    switch (const int code = DecodeJpeg(stream, stretch, JpegLimits(), turn)) {
+    case 0: return;
+    case kJpegTooLarge: throw AppError(L"JPEG image is too large");
+    case kJpegTooManyScans: throw AppError(L"JPEG image has too many scans");
+    default: throw AppError(L"JPEG error #" + std::to_wstring(code));
+    }
 }
 
 struct DeleteEnhMetaFileFn { void operator()(HENHMETAFILE h) const { DeleteEnhMetaFile(h); } };
 using EnhMetaFile = ScopedHandle<HENHMETAFILE, DeleteEnhMetaFileFn>;
 
 const wchar_t kBadMetafile[] = L"Metafile is not valid";
+const wchar_t kBadIcon[] = L"Icon image is not valid";
+const wchar_t kLargeIcon[] = L"Icon image is too large";
 
 // A Windows metafile is converted by playing it, and the result checked like
 // an enhanced metafile: the conversion may also hand back an enhanced
@@ -150,18 +157,59 @@ void LoadMetafilePicture(const std::wstring& path, Image& canvas)
     dib.CopyTo(canvas);
 }
 
+// The platform's choice among the candidates for a size, as it picks one
+// from an icon group resource: the nearest size, then the best colours for
+// the display; the first candidate when it picks none. Returns the
+// candidate's place in `candidates`.
+std::size_t ChooseIconImage(const std::uint8_t* data, const std::vector<std::size_t>& candidates, int width,
+                            int height)
+{
+    std::vector<std::uint8_t> group = IconGroupDirectory(data, candidates);
+    const int id = LookupIconIdFromDirectoryEx(group.data(), TRUE, width, height, LR_DEFAULTCOLOR);
+    const auto it = std::find(candidates.begin(), candidates.end(), static_cast<std::size_t>(id - 1));
+    return id > 0 && it != candidates.end() ? static_cast<std::size_t>(it - candidates.begin()) : 0;
+}
+
+// Tries this many images at most before the icon is taken as damaged: a
+// real icon has a few dozen at most, and a crafted one may list thousands.
+constexpr int kIconAttempts = 64;
+
+// The icon is drawn at the size its first directory entry states, from the
+// image the platform picks for that size; an image the platform cannot
+// decode gives way to its next choice. Images larger than the canvas are
+// never decoded: they could not be shown, and their pixels alone may take
+// gigabytes.
 void LoadIconPicture(const std::wstring& path, Image& canvas)
 {
-    std::vector<std::uint8_t> bytes = ReadPictureBytes(path);
-    IconImage first;
+    FileHandle file = OpenPicture(path);
+    MappedFile bytes(file.get());
+    const std::uint8_t* data = bytes.Data();
+    std::vector<IconImage> images;
+    if (!ReadIconDirectory(data, bytes.Size(), images))
+        throw AppError(kBadIcon);
+    std::vector<std::size_t> candidates;
+    bool anyTooLarge = false;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        if (images[i].state == IconImageState::Usable)
+            candidates.push_back(i);
+        anyTooLarge = anyTooLarge || images[i].state == IconImageState::TooLarge;
+    }
+    if (candidates.empty() && anyTooLarge)
+        throw AppError(kLargeIcon);
+    const int width = images[0].width, height = images[0].height;
     IconHandle icon;
-    if (FindFirstIconImage(bytes.data(), bytes.size(), first))
-        icon.reset(CreateIconFromResourceEx(bytes.data() + first.offset, static_cast<DWORD>(first.size), TRUE,
-                                            0x00030000, first.width, first.height, LR_DEFAULTCOLOR));
+    for (int attempt = 0; !icon && !candidates.empty() && attempt < kIconAttempts; ++attempt) {
+        const std::size_t place = ChooseIconImage(data, candidates, width, height);
+        const IconImage& image = images[candidates[place]];
+        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(place));
+        icon.reset(CreateIconFromResourceEx(const_cast<std::uint8_t*>(data + image.offset),
+                                            static_cast<DWORD>(image.size), TRUE, 0x00030000, width, height,
+                                            LR_DEFAULTCOLOR));
+    }
     if (!icon)
-        throw AppError(L"Icon image is not valid");
+        throw AppError(kBadIcon);
     DibCanvas dib(canvas);
-    DrawIconEx(dib.Dc(), 0, 0, icon.get(), first.width, first.height, 0, nullptr, DI_NORMAL);
+    DrawIconEx(dib.Dc(), 0, 0, icon.get(), width, height, 0, nullptr, DI_NORMAL);
     dib.CopyTo(canvas);
 }
 

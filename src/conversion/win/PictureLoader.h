@@ -13,8 +13,8 @@ struct stdconfig;
 // as the settings say (Smooth: area averaging in place of nearest-neighbour;
 // KeepAspect: proportions kept, the excess cut off equally on both sides;
 // AutoRotate: a JPEG photo turned upright by its Exif orientation),
-// metafiles played into the whole canvas, icons at their own size in the
-// top-left corner.
+// metafiles played into the whole canvas, icons at their own size (that of
+// their first image) in the top-left corner.
 //
 // Pixel layout: kCanvasWidth * kCanvasHeight (800 * 600) uint32 values, rows
 // from the top down, each pixel 0x00RRGGBB, so that in memory the bytes run
@@ -24,7 +24,9 @@ struct stdconfig;
 //
 // Throws AppError with the text the user is shown: an unknown extension
 // ("Unknown picture file extension (.pcx)"), a file that cannot be opened, a
-// damaged picture ("Bitmap image is not valid", "JPEG error #N", ...).
+// damaged picture ("Bitmap image is not valid", "JPEG error #N", ...), or one
+// beyond the limits that keep memory and time in bounds ("JPEG image is too
+// large", "JPEG image has too many scans", "Icon image is too large").
 std::vector<std::uint32_t> LoadPictureCanvas(const std::wstring& path, const stdconfig& settings);
 
 // The same composition as an image of kCanvasWidth x kCanvasHeight.

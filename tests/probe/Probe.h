@@ -1,0 +1,53 @@
+#pragma once
+// What every probe DLL does around its own question. The test driver loads a
+// probe into a running Velmora.exe (CreateRemoteThread on LoadLibraryW); the
+// probe asks its question from a thread of its own, so the loader lock is not
+// held meanwhile, writes the answer to "<this dll>.<pid>.txt" (beside, then
+// renamed, so the driver never reads half an answer) and unloads itself.
+// Include it in the probe's one source file, which defines ProbeAnswer().
+#include <windows.h>
+
+#include <string>
+
+// The probe's answer, asked from inside the program's process.
+std::string ProbeAnswer();
+
+namespace probe {
+
+inline HMODULE self = nullptr;
+
+inline std::string Utf8(const std::wstring& text)
+{
+    int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+inline DWORD WINAPI Run(void*)
+{
+    const std::string out = ProbeAnswer();
+    wchar_t path[MAX_PATH];
+    DWORD n = GetModuleFileNameW(self, path, MAX_PATH);
+    std::wstring file = std::wstring(path, n) + L"." + std::to_wstring(GetCurrentProcessId()) + L".txt";
+    std::wstring temp = file + L".new";
+    HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(h, out.data(), static_cast<DWORD>(out.size()), &written, nullptr);
+    CloseHandle(h);
+    MoveFileExW(temp.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING);
+    FreeLibraryAndExitThread(self, 0);
+}
+
+}  // namespace probe
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void*)
+{
+    if (reason == DLL_PROCESS_ATTACH) {
+        probe::self = instance;
+        HANDLE thread = CreateThread(nullptr, 0, probe::Run, nullptr, 0, nullptr);
+        if (thread)
+            CloseHandle(thread);
+    }
+    return TRUE;
+}
