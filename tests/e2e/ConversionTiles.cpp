@@ -194,10 +194,9 @@ TEST(ConversionTiles, SmoothScalingAveragesAFineCheckerboardIntoGrey)
         for (int y = 0; y < 600; ++y)
             for (int x = 0; x < 800; ++x) {
                 const std::uint32_t p = canvas.At(x, y);
-                if (smooth)
-                    ASSERT_TRUE(p == PackRgb(127, 127, 127) || p == PackRgb(128, 128, 128)) << std::hex << p << " at " << std::dec << x << "," << y;
-                else
-                    ASSERT_TRUE(p == kWhite || p == 0) << std::hex << p << " at " << std::dec << x << "," << y;
+                const bool expected = smooth ? p == PackRgb(127, 127, 127) || p == PackRgb(128, 128, 128)
+                                             : p == kWhite || p == 0;
+                ASSERT_TRUE(expected) << smooth << ": " << std::hex << p << std::dec << " at " << x << "," << y;
             }
     }
 }
