@@ -20,6 +20,9 @@ struct stdconfig {
     std::wstring RunParam;
     std::uint8_t Brightness = 0;
     std::uint8_t Contrast = 0;
+    bool AutoRotate = false;       // turn photos upright by their Exif orientation
+    bool Smooth = false;           // smooth scaling of bitmaps and JPEG pictures
+    bool KeepAspect = false;       // cover the canvas undistorted, cutting off the excess
 };
 
 extern stdconfig Settings;

@@ -79,6 +79,9 @@ inline constexpr SettingRow kSettingRows[] = {
     ByteKey(L"Brightness", &stdconfig::Brightness, 50, {DialogControl::TrackBar, L"TrackBar2"}),
     ByteKey(L"Contrast", &stdconfig::Contrast, 3, {DialogControl::TrackBar, L"TrackBar1"}),
     BooleanKey(L"RunParamEn", &stdconfig::RunParamEn, true, {DialogControl::CheckBox, L"CheckBox6"}),
+    BooleanKey(L"AutoRotate", &stdconfig::AutoRotate, true, {DialogControl::CheckBox, L"CheckBox7"}),
+    BooleanKey(L"Smooth", &stdconfig::Smooth, false, {DialogControl::CheckBox, L"CheckBox8"}),
+    BooleanKey(L"KeepAspect", &stdconfig::KeepAspect, false, {DialogControl::CheckBox, L"CheckBox9"}),
 };
 
 inline SettingKind KindOf(const SettingRow& row) { return static_cast<SettingKind>(row.member.index()); }

@@ -36,9 +36,9 @@ constexpr DWORD kPage = WS_CLIPSIBLINGS;
 // The form definition. Pages are placed over the tab control's display area
 // when the form is created; labels size themselves to their text.
 const ControlDef kForm2Controls[] = {
-    {L"PageControl1", WC_TABCONTROLW, nullptr, 0, 0, 459, 253, WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN,
+    {L"PageControl1", WC_TABCONTROLW, nullptr, 0, 0, 459, 313, WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN,
      kPageControl1, nullptr, WS_EX_CONTROLPARENT},
-    {L"Button1", WC_BUTTONW, L"Закрыть", 366, 255, 87, 25, kPush, kButton1},
+    {L"Button1", WC_BUTTONW, L"Закрыть", 366, 315, 87, 25, kPush, kButton1},
 
     {L"TabSheet1", TForm2::kPageClassName, nullptr, 0, 0, 0, 0, kPage, kTabSheet1, L"PageControl1",
      WS_EX_CONTROLPARENT},
@@ -82,6 +82,9 @@ const ControlDef kForm2Controls[] = {
     {L"Label3", WC_STATICW, L"Положение надписи", 9, 201, 0, 0, kLabel, kLabel2 + 1, L"TabSheet3"},
     {L"Label4", WC_STATICW, L"X", 141, 201, 0, 0, kLabel, kLabel2 + 2, L"TabSheet3"},
     {L"Label5", WC_STATICW, L"Y", 207, 201, 0, 0, kLabel, kLabel2 + 3, L"TabSheet3"},
+    {L"CheckBox7", WC_BUTTONW, L"Учитывать поворот снимка", 9, 229, 433, 17, kCheckBox, kCheckBox7, L"TabSheet3"},
+    {L"CheckBox8", WC_BUTTONW, L"Сглаживание", 9, 247, 433, 17, kCheckBox, kCheckBox8, L"TabSheet3"},
+    {L"CheckBox9", WC_BUTTONW, L"Сохранять пропорции", 9, 265, 433, 17, kCheckBox, kCheckBox9, L"TabSheet3"},
 
     // "Запуск CS"
     {L"Edit1", WC_EDITW, nullptr, 153, 15, 289, 21, kEdit | WS_DISABLED, kEdit1, L"TabSheet2", WS_EX_CLIENTEDGE},
@@ -215,7 +218,7 @@ void TForm2::Create()
     CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kClassName, L"Настройки",
                     WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100,
                     nullptr, nullptr, instance, this);
-    PlaceCentred(handle_, 459, 283);
+    PlaceCentred(handle_, 459, 343);
     RegisterDialogWindow(handle_);
 }
 

@@ -22,6 +22,9 @@ enum : int {
     kCheckBox3 = 303,
     kCheckBox4 = 304,
     kCheckBox6 = 306,
+    kCheckBox7 = 307,  // the picture's turn, smoothing and proportions
+    kCheckBox8 = 308,
+    kCheckBox9 = 309,
     kRadioButton1 = 311,  // RadioButton2..5 follow: 312..315
     kButton2 = 321,
     kButton3 = 323,

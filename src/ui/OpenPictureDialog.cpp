@@ -9,6 +9,7 @@
 #include "conversion/win/DibCanvas.h"
 #include "conversion/win/PictureLoader.h"
 #include "core/FileAttributes.h"
+#include "core/Settings.h"
 #include "core/win/Handles.h"
 #include "core/win/Paths.h"
 
@@ -48,7 +49,7 @@ void UpdatePreview(HWND hook, Preview& preview)
     preview.bitmap.reset();
     if (CanPreview(path)) {
         try {
-            std::vector<std::uint32_t> pixels = LoadPictureCanvas(path);
+            std::vector<std::uint32_t> pixels = LoadPictureCanvas(path, Settings);
             BITMAPINFO info = TopDownBitmapInfo(kCanvasWidth, kCanvasHeight);
             WindowDc screen(hook);
             preview.bitmap.reset(CreateDIBitmap(screen.get(), &info.bmiHeader, CBM_INIT, pixels.data(), &info,

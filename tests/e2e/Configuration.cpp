@@ -41,7 +41,7 @@ void UseFakeGame(const GameFolder& game)
 
 }  // namespace
 
-TEST(Configuration, FirstRunWritesTheFourteenKeysInOrder)
+TEST(Configuration, FirstRunWritesTheSeventeenKeysInOrder)
 {
     GameFolder game;
     RunAndClose(game);
@@ -78,6 +78,8 @@ TEST(Configuration, ValuesAreReadByTheirConversionsAndWrittenBackNormalised)
          "Brightness=200\r\n"
          "Contrast=0\r\n"
          "RunParamEn=abc\r\n"
+         "AutoRotate=0\r\n"
+         "Smooth=-1\r\n"
          "[pr:Mine]\r\n"
          "Colors=2\r\n",
          "[Other]\r\n"
@@ -99,6 +101,9 @@ TEST(Configuration, ValuesAreReadByTheirConversionsAndWrittenBackNormalised)
          "Brightness=200\r\n"
          "Contrast=0\r\n"
          "RunParamEn=1\r\n"
+         "AutoRotate=0\r\n"
+         "Smooth=1\r\n"
+         "KeepAspect=0\r\n"
          "[pr:Mine]\r\n"
          "Colors=2\r\n"},
         {"more conversion edges and missing keys",
@@ -113,7 +118,8 @@ TEST(Configuration, ValuesAreReadByTheirConversionsAndWrittenBackNormalised)
          "textpos.y=+5\r\n"
          "Brightness=x3\r\n"
          "Contrast=$3\r\n"
-         "RunParamEn=0\r\n",
+         "RunParamEn=0\r\n"
+         "KEEPASPECT=0x10\r\n",
          "[CONFIG]\r\n"
          "FLIP=1\r\n"
          "Colors=255\r\n"
@@ -126,9 +132,12 @@ TEST(Configuration, ValuesAreReadByTheirConversionsAndWrittenBackNormalised)
          "Brightness=3\r\n"
          "Contrast=3\r\n"
          "RunParamEn=0\r\n"
+         "KEEPASPECT=1\r\n"
          "Text_value=\r\n"
          "font.name=Arial\r\n"
-         "RunParam=- console -game cstrike -w 800 -gl -noforcemaccel -noforcemparms -noforcemsbd\r\n"},
+         "RunParam=- console -game cstrike -w 800 -gl -noforcemaccel -noforcemparms -noforcemsbd\r\n"
+         "AutoRotate=1\r\n"
+         "Smooth=0\r\n"},
         {"unreadable numbers take their defaults",
          "[Config]\r\n"
          "Flip=true\r\n"
@@ -141,7 +150,8 @@ TEST(Configuration, ValuesAreReadByTheirConversionsAndWrittenBackNormalised)
          "textpos.y=0x100000000\r\n"
          "Brightness=3.0\r\n"
          "Contrast=\r\n"
-         "RunParamEn=yes\r\n",
+         "RunParamEn=yes\r\n"
+         "AutoRotate=no\r\n",
          "[Config]\r\n"
          "Flip=0\r\n"
          "Colors=4\r\n"
@@ -154,9 +164,12 @@ TEST(Configuration, ValuesAreReadByTheirConversionsAndWrittenBackNormalised)
          "Brightness=50\r\n"
          "Contrast=3\r\n"
          "RunParamEn=1\r\n"
+         "AutoRotate=1\r\n"
          "Text_value=\r\n"
          "font.name=Arial\r\n"
-         "RunParam=- console -game cstrike -w 800 -gl -noforcemaccel -noforcemparms -noforcemsbd\r\n"},
+         "RunParam=- console -game cstrike -w 800 -gl -noforcemaccel -noforcemparms -noforcemsbd\r\n"
+         "Smooth=0\r\n"
+         "KeepAspect=0\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

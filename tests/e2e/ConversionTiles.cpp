@@ -113,6 +113,94 @@ TEST(ConversionTiles, JpegPicturesAreDecodedAndStretched)
     }
 }
 
+// A JPEG stored turned a quarter to the left, with an Exif orientation of 6
+// (turn a quarter to the right to show): four flat quarters of different
+// colours, so that every turn puts other colours in the corners.
+TEST(ConversionTiles, ExifOrientationTurnsTheJpegUprightWhenAutoRotateIsOn)
+{
+    GameFolder game;
+    const std::uint32_t quarters[2][2] = {{PackRgb(255, 0, 0), PackRgb(0, 255, 0)},
+                                          {PackRgb(0, 0, 255), PackRgb(255, 255, 0)}};
+    auto upright = [&](int x, int y) { return quarters[y >= 300][x >= 400]; };
+    Image stored(600, 800, 0);
+    for (int y = 0; y < 800; ++y)
+        for (int x = 0; x < 600; ++x)
+            stored.Row(y)[x] = upright(799 - y, x);
+    std::vector<std::uint8_t> jpeg = JpegOf(stored);
+    const std::vector<std::uint8_t> exif = {
+        0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0x00, 0x2A, 0x00, 0x00, 0x00, 0x08,
+        0x00, 0x01,                                                  // one entry
+        0x01, 0x12, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x06, 0x00, 0x00,  // Orientation, SHORT, 6
+        0x00, 0x00, 0x00, 0x00,                                      // no next IFD
+    };
+    jpeg.insert(jpeg.begin() + 2, exif.begin(), exif.end());
+    const std::wstring path = game.Root() + L"turned.jpg";
+    WriteBytes(path, jpeg);
+
+    struct Case {
+        const char* line;
+        bool turned;
+    };
+    for (const Case& c : {Case{"", true}, Case{"AutoRotate=1\r\n", true}, Case{"AutoRotate=0\r\n", false}}) {
+        WriteConfig(game, kIdentity, c.line);
+        ASSERT_TRUE(RunSetBg(game, path));
+        const Image canvas = CanvasFromTiles(game);
+        for (int y = 75; y < 600; y += 150)
+            for (int x = 100; x < 800; x += 200) {
+                // As stored, the 600x800 picture is stretched over the canvas.
+                const std::uint32_t want = c.turned ? upright(x, y) : upright(799 - y * 800 / 600, x * 600 / 800);
+                const std::uint32_t got = canvas.At(x, y);
+                for (int shift : {0, 8, 16})
+                    ASSERT_NEAR(int((got >> shift) & 0xFF), int((want >> shift) & 0xFF), 12)
+                        << "\"" << c.line << "\" at " << x << "," << y;
+            }
+    }
+}
+
+// A 1600x600 picture on the 800x600 canvas: kept in proportion, its middle
+// 800 columns are shown one to one; stretched, every second column.
+TEST(ConversionTiles, KeepAspectCutsOffTheSidesOfAWidePicture)
+{
+    GameFolder game;
+    const Image picture = Pattern(1600, 600);
+    const std::wstring path = game.Root() + L"wide.bmp";
+    WriteBytes(path, Bmp24(picture));
+    for (bool keep : {true, false}) {
+        WriteConfig(game, kIdentity, keep ? "KeepAspect=1\r\n" : "KeepAspect=0\r\n");
+        ASSERT_TRUE(RunSetBg(game, path));
+        const Image canvas = CanvasFromTiles(game);
+        for (int y : {0, 299, 599})
+            for (int x : {0, 1, 399, 400, 798, 799})
+                ASSERT_EQ(canvas.At(x, y), picture.At(keep ? 400 + x : 2 * x, y)) << keep << " at " << x << "," << y;
+    }
+}
+
+// A checkerboard of single black and white pixels at twice the canvas size:
+// smoothing averages each 2x2 square into grey, the nearest pixel keeps one
+// of the two colours.
+TEST(ConversionTiles, SmoothScalingAveragesAFineCheckerboardIntoGrey)
+{
+    GameFolder game;
+    Image board(1600, 1200, 0);
+    for (int y = 0; y < 1200; ++y)
+        for (int x = 0; x < 1600; ++x)
+            board.Row(y)[x] = (x + y) & 1 ? kWhite : 0;
+    const std::wstring path = game.Root() + L"board.bmp";
+    WriteBytes(path, Bmp24(board));
+    for (bool smooth : {true, false}) {
+        WriteConfig(game, kIdentity, smooth ? "Smooth=1\r\n" : "Smooth=0\r\n");
+        ASSERT_TRUE(RunSetBg(game, path));
+        const Image canvas = CanvasFromTiles(game);
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) {
+                const std::uint32_t p = canvas.At(x, y);
+                const bool expected = smooth ? p == PackRgb(127, 127, 127) || p == PackRgb(128, 128, 128)
+                                             : p == kWhite || p == 0;
+                ASSERT_TRUE(expected) << smooth << ": " << std::hex << p << std::dec << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST(ConversionTiles, GreyscaleJpegHasAtMost236Levels)
 {
     GameFolder game;

@@ -82,7 +82,7 @@ TEST(SettingsDialog, ShowsTheFormDefinitionFilledWithTheDefaults)
     RECT client;
     GetClientRect(s.form, &client);
     EXPECT_EQ(client.right, 459);
-    EXPECT_EQ(client.bottom, 283);
+    EXPECT_EQ(client.bottom, 343);
     const LONG style = GetWindowLongW(s.form, GWL_STYLE);
     EXPECT_TRUE(style & WS_SYSMENU);
     EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
@@ -94,8 +94,8 @@ TEST(SettingsDialog, ShowsTheFormDefinitionFilledWithTheDefaults)
     const std::wstring x = std::to_wstring(defaults.TextPosX);
     const std::wstring y = std::to_wstring(defaults.TextPosY);
     const Place places[] = {
-        {kPageControl1, L"SysTabControl32", nullptr, 0, 0, 459, 253, true},
-        {kButton1, L"Button", L"Закрыть", 366, 255, 87, 25, true},
+        {kPageControl1, L"SysTabControl32", nullptr, 0, 0, 459, 313, true},
+        {kButton1, L"Button", L"Закрыть", 366, 315, 87, 25, true},
         {kCheckBox1, L"Button", L"Ярлык на рабочем столе", 9, 15, 430, 17, true},
         {kCheckBox2, L"Button", L"Встроить в контекстное меню файлов (картинок)", 9, 33, 430, 17, true},
         {kCheckBox3, L"Button", L"Переворачивать рисунок TGA", 9, 15, 433, 17, true},
@@ -121,6 +121,9 @@ TEST(SettingsDialog, ShowsTheFormDefinitionFilledWithTheDefaults)
         {kLabel2 + 4, L"Static", L"Контрастность", 201, 63, 0, 0, true},
         {kLabel2 + 5, L"Static", L"Яркость", 201, 87, 0, 0, true},
         {kLabel2 + 6, L"Static", L"Готовая настройка", 9, 120, 0, 0, true},
+        {kCheckBox7, L"Button", L"Учитывать поворот снимка", 9, 229, 433, 17, true},
+        {kCheckBox8, L"Button", L"Сглаживание", 9, 247, 433, 17, true},
+        {kCheckBox9, L"Button", L"Сохранять пропорции", 9, 265, 433, 17, true},
         {kEdit1, L"Edit", defaults.RunParam.c_str(), 153, 15, 289, 21, true},
         {kCheckBox6, L"Button", L"Параметры запуска CS", 6, 18, 142, 17, true},
     };
@@ -158,6 +161,9 @@ TEST(SettingsDialog, ShowsTheFormDefinitionFilledWithTheDefaults)
     EXPECT_EQ(TrackBarPosition(s.Item(kTrackBar2)), defaults.Brightness);
     EXPECT_EQ(IsChecked(s.Item(kCheckBox6)), defaults.RunParamEn);
     EXPECT_EQ(IsChecked(s.Item(kCheckBox4)), defaults.Text);
+    EXPECT_EQ(IsChecked(s.Item(kCheckBox7)), defaults.AutoRotate);
+    EXPECT_EQ(IsChecked(s.Item(kCheckBox8)), defaults.Smooth);
+    EXPECT_EQ(IsChecked(s.Item(kCheckBox9)), defaults.KeepAspect);
     EXPECT_TRUE(ComboItems(s.Item(kComboBox1)).empty());
 
     // Escape does not close; Enter on no button does nothing either.
@@ -243,6 +249,38 @@ TEST(SettingsDialog, PaletteOutsideTheRadioButtonsKeepsTheCheckedOne)
         ASSERT_TRUE(CloseSettings(s.form, CloseWay::CloseBox));
         ASSERT_TRUE(CloseMain(s.app, s.main));
         EXPECT_EQ(s.Value(L"Colors"), L"5") << Narrow(colors);
+    }
+}
+
+TEST(SettingsDialog, PictureCheckBoxesShowTheStoredValuesAndWriteThemBack)
+{
+    struct Box {
+        int id;
+        const wchar_t* key;
+    };
+    const Box boxes[] = {{kCheckBox7, L"AutoRotate"}, {kCheckBox8, L"Smooth"}, {kCheckBox9, L"KeepAspect"}};
+    // Each box shows its own key: one stored value differs from the others.
+    for (int odd = 0; odd < 3; ++odd) {
+        std::wstring config = L"[Config]\r\n";
+        for (int i = 0; i < 3; ++i)
+            config += std::wstring(boxes[i].key) + (i == odd ? L"=2\r\n" : L"=0\r\n");
+        Session s(config);
+        ASSERT_NE(s.form, nullptr);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(IsChecked(s.Item(boxes[i].id)), i == odd) << odd << " " << i;
+        // Clicking turns every box over; the close writes them back.
+        for (const Box& box : boxes)
+            Click(s.Item(box.id));
+        ASSERT_TRUE(WaitUntil([&] {
+            for (int i = 0; i < 3; ++i)
+                if (IsChecked(s.Item(boxes[i].id)) == (i == odd))
+                    return false;
+            return true;
+        }));
+        ASSERT_TRUE(CloseSettings(s.form, CloseWay::Button1));
+        ASSERT_TRUE(CloseMain(s.app, s.main));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(s.Value(boxes[i].key), i == odd ? L"0" : L"1") << odd << " " << i;
     }
 }
 

@@ -37,7 +37,7 @@ const SettingRow& RowOf(T stdconfig::*member)
 
 }  // namespace
 
-TEST(SettingsTable, DefaultsAreTheFourteenLinesOfAFirstRun)
+TEST(SettingsTable, DefaultsAreTheSeventeenLinesOfAFirstRun)
 {
     const std::vector<std::wstring> firstRun = {
         L"Flip=0",
@@ -54,6 +54,9 @@ TEST(SettingsTable, DefaultsAreTheFourteenLinesOfAFirstRun)
         L"Brightness=50",
         L"Contrast=3",
         L"RunParamEn=1",
+        L"AutoRotate=1",
+        L"Smooth=0",
+        L"KeepAspect=0",
     };
     EXPECT_EQ(FileLines(DefaultSettings()), firstRun);
 

@@ -111,7 +111,7 @@ void ConvertPicture(const std::wstring& path, const stdconfig& settings, Convers
 {
     if (!IsExistingFile(path))
         return;
-    Image canvas = LoadPicture(path);
+    Image canvas = LoadPicture(path, settings);
     if (settings.Text)
         DrawCaption(canvas, settings);
 

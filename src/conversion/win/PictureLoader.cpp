@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "conversion/BmpCodec.h"
+#include "conversion/CanvasStretch.h"
 #include "conversion/IconDirectory.h"
 #include "conversion/JpegDecoder.h"
 #include "conversion/MetafileCheck.h"
@@ -14,6 +15,7 @@
 #include "conversion/win/DibCanvas.h"
 #include "conversion/win/FaultGuard.h"
 #include "core/AppError.h"
+#include "core/Settings.h"
 #include "core/win/FileIo.h"
 #include "core/win/Handles.h"
 #include "core/win/Paths.h"
@@ -44,21 +46,30 @@ private:
     HANDLE file_;
 };
 
-void LoadBitmapPicture(const std::wstring& path, Image& canvas)
+StretchOptions StretchOptionsOf(const stdconfig& settings)
+{
+    StretchOptions options;
+    options.smooth = settings.Smooth;
+    options.keepProportions = settings.KeepAspect;
+    return options;
+}
+
+void LoadBitmapPicture(const std::wstring& path, const stdconfig& settings, Image& canvas)
 {
     FileHandle file = OpenPicture(path);
     MappedFile bytes(file.get());
-    NearestStretch stretch(canvas);
+    CanvasStretch stretch(canvas, StretchOptionsOf(settings));
     if (!DecodeBmp(bytes.Data(), bytes.Size(), stretch))
         throw AppError(L"Bitmap image is not valid");
 }
 
-void LoadJpegPicture(const std::wstring& path, Image& canvas)
+void LoadJpegPicture(const std::wstring& path, const stdconfig& settings, Image& canvas)
 {
     FileHandle file = OpenPicture(path);
     FileStream stream(file.get());
-    NearestStretch stretch(canvas);
-    switch (const int code = DecodeJpeg(stream, stretch)) {
+    CanvasStretch stretch(canvas, StretchOptionsOf(settings));
+    const ExifTurn turn = settings.AutoRotate ? ExifTurn::Apply : ExifTurn::Ignore;
+    switch (const int code = DecodeJpeg(stream, stretch, JpegLimits(), turn)) {
     case 0: return;
     case kJpegTooLarge: throw AppError(L"JPEG image is too large");
     case kJpegTooManyScans: throw AppError(L"JPEG image has too many scans");
@@ -204,15 +215,15 @@ void LoadIconPicture(const std::wstring& path, Image& canvas)
 
 }  // namespace
 
-Image LoadPicture(const std::wstring& path)
+Image LoadPicture(const std::wstring& path, const stdconfig& settings)
 {
     const PictureKind kind = KindOfPicture(path);
     if (kind == PictureKind::Unknown)
         throw AppError(L"Unknown picture file extension (." + PictureExtension(path) + L")");
     Image canvas(kCanvasWidth, kCanvasHeight, kWhite);
     switch (kind) {
-    case PictureKind::Bitmap: LoadBitmapPicture(path, canvas); break;
-    case PictureKind::Jpeg: LoadJpegPicture(path, canvas); break;
+    case PictureKind::Bitmap: LoadBitmapPicture(path, settings, canvas); break;
+    case PictureKind::Jpeg: LoadJpegPicture(path, settings, canvas); break;
     case PictureKind::EnhancedMetafile:
     case PictureKind::WindowsMetafile: LoadMetafilePicture(path, canvas); break;
     case PictureKind::Icon: LoadIconPicture(path, canvas); break;
@@ -221,7 +232,7 @@ Image LoadPicture(const std::wstring& path)
     return canvas;
 }
 
-std::vector<std::uint32_t> LoadPictureCanvas(const std::wstring& path)
+std::vector<std::uint32_t> LoadPictureCanvas(const std::wstring& path, const stdconfig& settings)
 {
-    return LoadPicture(path).pixels;
+    return LoadPicture(path, settings).pixels;
 }

@@ -5,9 +5,14 @@
 
 #include "conversion/Image.h"
 
+struct stdconfig;
+
 // The 800x600 composition of a picture, without the caption: the picture
 // loaded by its extension (bmp, jpg, jpeg, emf, wmf, ico) and drawn on a
-// white canvas; bitmaps and JPEG pictures stretched nearest-neighbour,
+// white canvas; bitmaps and JPEG pictures stretched over the whole canvas
+// as the settings say (Smooth: area averaging in place of nearest-neighbour;
+// KeepAspect: proportions kept, the excess cut off equally on both sides;
+// AutoRotate: a JPEG photo turned upright by its Exif orientation),
 // metafiles played into the whole canvas, icons at their own size (that of
 // their first image) in the top-left corner.
 //
@@ -22,7 +27,7 @@
 // damaged picture ("Bitmap image is not valid", "JPEG error #N", ...), or one
 // beyond the limits that keep memory and time in bounds ("JPEG image is too
 // large", "JPEG image has too many scans", "Icon image is too large").
-std::vector<std::uint32_t> LoadPictureCanvas(const std::wstring& path);
+std::vector<std::uint32_t> LoadPictureCanvas(const std::wstring& path, const stdconfig& settings);
 
 // The same composition as an image of kCanvasWidth x kCanvasHeight.
-Image LoadPicture(const std::wstring& path);
+Image LoadPicture(const std::wstring& path, const stdconfig& settings);
