@@ -405,11 +405,8 @@ TEST(Configuration, LongGameFolderKeepsSettingsAndPresets)
             Click(DialogItem(form, form2::kRadioButton1 + 1));
             ASSERT_TRUE(WaitUntil([&] { return IsChecked(DialogItem(form, form2::kRadioButton1 + 1)); }));
             Click(DialogItem(form, form2::kButton4));
-            HWND input = nullptr;
-            ASSERT_TRUE(WaitUntil([&] {
-                input = app.WaitWindow(L"#32770", std::chrono::milliseconds(0));
-                return input && GetDlgItem(input, kInputBoxEditId);
-            }));
+            HWND input = WaitInputBox(app);
+            ASSERT_NE(input, nullptr);
             SetText(GetDlgItem(input, kInputBoxEditId), L"Ночь");
             ASSERT_TRUE(Dismiss(input));
             Settle(form);

@@ -131,11 +131,8 @@ TEST(MainWindow, EveryFormUsesTheDialogShellFont)
     SettingsSession s;
     ASSERT_NE(s.form, nullptr);
     Click(s.Item(form2::kButton4));
-    HWND box = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        box = s.app.WaitWindow(L"#32770", std::chrono::milliseconds(0));
-        return box && GetDlgItem(box, kInputBoxEditId);
-    }));
+    HWND box = WaitInputBox(s.app);
+    ASSERT_NE(box, nullptr);
     Settle(box);
 
     const std::set<std::wstring> textClasses = {L"Static", L"Button", L"Edit", L"ComboBox", L"SysTabControl32"};

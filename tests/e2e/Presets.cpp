@@ -25,11 +25,8 @@ struct Session : SettingsSession {
     void Save(const std::wstring& name, bool confirm = true)
     {
         Click(Item(kButton4));
-        HWND box = nullptr;
-        ASSERT_TRUE(WaitUntil([&] {
-            box = app.WaitWindow(L"#32770", std::chrono::milliseconds(0));
-            return box && GetDlgItem(box, kInputBoxEditId);
-        }));
+        HWND box = WaitInputBox(app);
+        ASSERT_NE(box, nullptr);
         Settle(box);
         EXPECT_EQ(WindowText(box), L"Сохранение настройки");
         EXPECT_EQ(WindowText(GetDlgItem(box, kInputBoxPromptId)), L"Введите имя сохраняемой настройки");
@@ -232,11 +229,8 @@ TEST(Presets, FailedSaveWritesNoPartOfThePreset)
     {
         ImmutableScope locked(s.game.Config());
         Click(s.Item(kButton4));
-        HWND box = nullptr;
-        ASSERT_TRUE(WaitUntil([&] {
-            box = s.app.WaitWindow(L"#32770", std::chrono::milliseconds(0));
-            return box && GetDlgItem(box, kInputBoxEditId);
-        }));
+        HWND box = WaitInputBox(s.app);
+        ASSERT_NE(box, nullptr);
         SetText(GetDlgItem(box, kInputBoxEditId), L"Night");
         ASSERT_TRUE(Dismiss(box));
         ASSERT_TRUE(ExpectBoxAndPressOk(s.app, {L"Unable to write to " + s.game.Config() + L"."}));
@@ -317,11 +311,8 @@ TEST(Presets, FullDiskLeavesTheFileAsItWas)
     };
 
     Click(DialogItem(form, kButton4));
-    HWND input = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        input = app.WaitWindow(L"#32770", std::chrono::milliseconds(0));
-        return input && GetDlgItem(input, kInputBoxEditId);
-    }));
+    HWND input = WaitInputBox(app);
+    ASSERT_NE(input, nullptr);
     SetText(GetDlgItem(input, kInputBoxEditId), L"Night");
     ASSERT_TRUE(Dismiss(input));
     expectRefusal();

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "ui/Form2.h"
+#include "ui/InputBox.h"
 
 namespace {
 
@@ -254,4 +255,14 @@ SettingsSession::SettingsSession(const std::wstring& config)
     main = app.MainWindow();
     if (main)
         form = OpenSettings(app, main);
+}
+
+HWND WaitInputBox(const Velmora& app)
+{
+    HWND box = nullptr;
+    const bool shown = WaitUntil([&] {
+        box = app.WaitWindow(L"#32770", std::chrono::milliseconds(0));
+        return box && GetDlgItem(box, kInputBoxEditId);
+    });
+    return shown ? box : nullptr;
 }

@@ -10,6 +10,9 @@
 
 // Opens the dialog through the main window's "Настройки" item and waits for it.
 HWND OpenSettings(const Velmora& app, HWND main);
+// The input box the program shows (for a preset's name), once its edit
+// field is there; null when none appears in time.
+HWND WaitInputBox(const Velmora& app);
 // A control of the dialog by its identifier, searched through the tab pages.
 HWND DialogItem(HWND form, int id);
 bool IsChecked(HWND button);
