@@ -162,9 +162,9 @@ MappedFile::MappedFile(HANDLE file)
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file, &size) || size.QuadPart <= 0 || static_cast<unsigned long long>(size.QuadPart) > SIZE_MAX)
         return;
-    mapping_ = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    mapping_.reset(CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr));
     if (mapping_)
-        view_ = static_cast<const std::uint8_t*>(MapViewOfFile(mapping_, FILE_MAP_READ, 0, 0, 0));
+        view_ = static_cast<const std::uint8_t*>(MapViewOfFile(mapping_.get(), FILE_MAP_READ, 0, 0, 0));
     if (view_)
         size_ = static_cast<std::size_t>(size.QuadPart);
 }
@@ -173,8 +173,6 @@ MappedFile::~MappedFile()
 {
     if (view_)
         UnmapViewOfFile(view_);
-    if (mapping_)
-        CloseHandle(mapping_);
 }
 
 unsigned long WriteWholeFile(const std::wstring& path, const void* data, std::size_t size)

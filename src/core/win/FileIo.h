@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/win/Handles.h"
+
 // Where a whole-file write stopped and with which system error code.
 enum class WriteStage { Create, Write, Replace };
 struct WriteFailure {
@@ -45,7 +47,7 @@ public:
     std::size_t Size() const { return size_; }
 
 private:
-    HANDLE mapping_ = nullptr;
+    KernelHandle mapping_;
     const std::uint8_t* view_ = nullptr;
     std::size_t size_ = 0;
 };
