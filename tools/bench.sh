@@ -17,4 +17,5 @@ trap 'bash "$here/wine-up.sh" stop' EXIT
 source "$here/wine-env.sh"
 win() { winepath -w "$1" 2>/dev/null; }
 bash "$here/wine-run.sh" "$b/win64/ProcessBench.exe" "$(win "$b/win64")" \
-  "$(win "$samples/photo-800x600.jpg")" "$(win "$samples/photo-6000x4000.jpg")"
+  "$(win "$samples/photo-800x600.jpg")" "$(win "$samples/photo-6000x4000.jpg")" \
+  --smooth "$(win "$samples/photo-6000x4000.jpg")"
