@@ -615,7 +615,7 @@ TEST(MainWindow, ConvertsTheFirstPictureDroppedOnIt)
 
     ASSERT_TRUE(DropFiles(main, {folder + L"old.pcx", folder + L"winter.jpg"}));
     ASSERT_TRUE(ExpectBoxAndPressOk(app, {L"Unknown picture file extension (.pcx)", L"CS Velmora", kErrorIcon, main}));
-    EXPECT_EQ(AllTiles(game), tiles);
+    EXPECT_TRUE(AllTiles(game) == tiles) << "the tiles changed";
     EXPECT_EQ(BackgroundFiles(game).size(), 12u);
 
     // With the settings dialog up the window takes no command.
@@ -625,7 +625,7 @@ TEST(MainWindow, ConvertsTheFirstPictureDroppedOnIt)
     ASSERT_TRUE(DropFiles(main, {folder + L"winter.jpg"}));
     Settle(main);
     Sleep(300);
-    EXPECT_EQ(AllTiles(game), tiles);
+    EXPECT_TRUE(AllTiles(game) == tiles) << "the tiles changed";
     EXPECT_FALSE(app.HasMessageBox());
     PostMessageW(settings, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(main); }));
