@@ -287,8 +287,9 @@ void TForm1::FormDropFiles(HDROP drop)
     if (!path.empty())
         DragQueryFileW(drop, 0, path.data(), static_cast<UINT>(path.size() + 1));
     DragFinish(drop);
-    // Dropped while a dialog or a message box of the window is up, or once the
-    // window is on its way out, it is refused as the menu would be then.
+    // Nothing while a dialog or a message box of the window is up (its menu
+    // cannot be reached then either), nor once the window is on its way out
+    // (its menu commands are ignored then too).
     if (path.empty() || closePending_ || !IsWindowEnabled(handle_))
         return;
     Convert(path);

@@ -52,7 +52,7 @@ public:
     void N13Click();
     void N9Click();
     void N6Click();
-    // A file dropped on the window from Explorer: the first of them is
+    // Files dropped on the window from Explorer: the first of them is
     // converted as a picture chosen through N2 is.
     void FormDropFiles(HDROP drop);
 
