@@ -51,8 +51,8 @@ Bytes Gif(int screenWidth, int screenHeight, const std::vector<std::pair<int, in
     return b;
 }
 
-// A TIFF whose first directory holds width, height, bits and samples, the
-// bits stored elsewhere when there are three of them.
+// A TIFF whose first directory holds width, height, bits and samples; three
+// bits values lie outside the directory of a classic TIFF.
 Bytes Tiff(bool big, bool bigTiff, std::uint64_t width, std::uint64_t height, int bits = 8, int samples = 3)
 {
     Bytes b;
@@ -81,7 +81,14 @@ Bytes Tiff(bool big, bool bigTiff, std::uint64_t width, std::uint64_t height, in
     };
     entry(256, 4, 1, width, 4);
     entry(257, bigTiff ? 16 : 4, 1, height, bigTiff ? 8 : 4);
-    if (samples == 3)
+    if (samples == 3 && bigTiff) {
+        // Three of them fit in the entry of a BigTIFF.
+        put(258, 2);
+        put(3, 2);
+        put(3, 8);
+        for (int i = 0; i < 4; ++i)
+            put(i < 3 ? static_cast<std::uint64_t>(bits) : 0, 2);
+    } else if (samples == 3)
         entry(258, 3, 3, bitsAt, valueBytes);
     else
         entry(258, 3, 1, static_cast<std::uint64_t>(bits), 2);
@@ -89,6 +96,12 @@ Bytes Tiff(bool big, bool bigTiff, std::uint64_t width, std::uint64_t height, in
     put(0, valueBytes);   // no next directory
     for (int i = 0; i < 3; ++i)
         put(static_cast<std::uint64_t>(bits), 2);
+    return b;
+}
+
+Bytes Cut(Bytes b, std::size_t size)
+{
+    b.resize(size);
     return b;
 }
 
@@ -113,8 +126,7 @@ TEST(ImagingHeader, SizesAndVerdictsOfEachFormat)
         {"PNG RGBA beyond 256 MiB", ImagingFormat::Png, Png(9000, 8000), V::TooLarge, 9000, 8000},
         {"PNG claiming 4 billion", ImagingFormat::Png, Png(0xFFFFFFFF, 0xFFFFFFFF), V::TooLarge, 0xFFFFFFFF, 0xFFFFFFFF},
         {"PNG of an unknown colour type", ImagingFormat::Png, Png(10, 10, 8, 5), V::NotValid, 10, 10},
-        {"PNG cut in its header", ImagingFormat::Png, Bytes(Png(10, 10).begin(), Png(10, 10).begin() + 28),
-         V::NotValid, 0, 0},
+        {"PNG cut in its header", ImagingFormat::Png, Cut(Png(10, 10), 28), V::NotValid, 0, 0},
         {"JPEG bytes as PNG", ImagingFormat::Png, Bytes{0xFF, 0xD8, 0xFF, 0xE0}, V::NotValid, 0, 0},
         {"GIF of two frames", ImagingFormat::Gif, Gif(640, 480, {{640, 480}, {20, 10}}), V::Fits, 640, 480},
         {"GIF screen too large", ImagingFormat::Gif, Gif(65535, 65535, {{1, 1}}), V::TooLarge, 0, 0},
