@@ -193,27 +193,34 @@ TEST(ConversionImaging, DamagedOrHugePicturesWriteNothing)
         bytes.resize(static_cast<std::size_t>(static_cast<double>(bytes.size()) * part));
         return bytes;
     };
-    std::vector<std::uint8_t> corrupt = ReadBytes(game.Root() + L"t.png");
-    for (std::size_t i = corrupt.size() / 2; i < corrupt.size() / 2 + 64; ++i)
-        corrupt[i] ^= 0x5A;   // inside the compressed rows
+    // Bytes inside the compressed rows turned to garbage; the directory of
+    // the TIFF, at its end, stays whole.
+    auto corrupt = [&](const wchar_t* name, double at) {
+        std::vector<std::uint8_t> bytes = ReadBytes(game.Root() + name);
+        const auto start = static_cast<std::size_t>(static_cast<double>(bytes.size()) * at);
+        for (std::size_t i = start; i < start + 64; ++i)
+            bytes[i] ^= 0x5A;
+        return bytes;
+    };
     const struct {
         const wchar_t* name;
         std::vector<std::uint8_t> bytes;
         const wchar_t* text;
     } cases[] = {
-        {L"cut.png", cut(L"t.png", 0.5), L"PNG image is not valid"},
-        {L"corrupt.png", corrupt, L"PNG image is not valid"},
-        {L"text.png", {'h', 'e', 'l', 'l', 'o'}, L"PNG image is not valid"},
-        {L"empty.png", {}, L"PNG image is not valid"},
-        {L"bitmap.png", Bmp24(Pattern(8, 8)), L"PNG image is not valid"},
-        {L"huge.png", PngClaiming(100000, 100000), L"PNG image is too large"},
-        {L"wide.PNG", PngClaiming(20000, 16384), L"PNG image is too large"},
-        {L"cut.gif", cut(L"anim.gif", 0.3), L"GIF image is not valid"},
-        {L"text.gif", {'G', 'I', 'F'}, L"GIF image is not valid"},
-        {L"huge.gif", GifClaiming(65535, 65535), L"GIF image is too large"},
-        {L"cut.tif", cut(L"multi.tif", 0.3), L"TIFF image is not valid"},
-        {L"text.tiff", {'h', 'e', 'l', 'l', 'o'}, L"TIFF image is not valid"},
-        {L"huge.tiff", TiffClaiming(100000, 100000), L"TIFF image is too large"},
+        {L"cut.png", cut(L"t.png", 0.5), L"PNG image is not valid."},
+        {L"corrupt.png", corrupt(L"t.png", 0.5), L"PNG image is not valid."},
+        {L"text.png", {'h', 'e', 'l', 'l', 'o'}, L"PNG image is not valid."},
+        {L"empty.png", {}, L"PNG image is not valid."},
+        {L"bitmap.png", Bmp24(Pattern(8, 8)), L"PNG image is not valid."},
+        {L"huge.png", PngClaiming(100000, 100000), L"PNG image is too large."},
+        {L"wide.PNG", PngClaiming(20000, 16384), L"PNG image is too large."},
+        {L"cut.gif", cut(L"anim.gif", 0.3), L"GIF image is not valid."},
+        {L"text.gif", {'G', 'I', 'F'}, L"GIF image is not valid."},
+        {L"huge.gif", GifClaiming(65535, 65535), L"GIF image is too large."},
+        {L"cut.tif", cut(L"multi.tif", 0.3), L"TIFF image is not valid."},
+        {L"corrupt.tif", corrupt(L"multi.tif", 0.25), L"TIFF image is not valid."},
+        {L"text.tiff", {'h', 'e', 'l', 'l', 'o'}, L"TIFF image is not valid."},
+        {L"huge.tiff", TiffClaiming(100000, 100000), L"TIFF image is too large."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Narrow(c.name));
