@@ -2,6 +2,7 @@
 // stays inside them, and a picture it lets through is within the limits.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "conversion/ImagingHeader.h"
 
