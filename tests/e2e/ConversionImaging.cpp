@@ -238,3 +238,23 @@ TEST(ConversionImaging, DamagedOrHugePicturesWriteNothing)
         EXPECT_EQ(BackgroundFiles(game).size(), 12u);
     }
 }
+
+// A system whose imaging component is missing or broken: Wine is told not to
+// load it for the program, which then cannot create the component.
+TEST(ConversionImaging, WithoutTheImagingComponent)
+{
+    GameFolder game;
+    WriteBytes(game.Root() + L"base.bmp", Bmp24(Pattern(kWidth, kHeight)));
+    RunUnixShell("cd " + ShellQuote(UnixPath(game.Root())) + " && convert base.bmp shot.png");
+    wchar_t old[1024] = {};
+    const DWORD had = GetEnvironmentVariableW(L"WINEDLLOVERRIDES", old, ARRAYSIZE(old));
+    const std::wstring overrides = (had ? std::wstring(old) + L";" : std::wstring()) + L"windowscodecs=";
+    SetEnvironmentVariableW(L"WINEDLLOVERRIDES", overrides.c_str());
+    Velmora app;
+    app.Start(game, L"/setbg \"" + game.Root() + L"shot.png\"");
+    SetEnvironmentVariableW(L"WINEDLLOVERRIDES", had ? old : nullptr);
+    EXPECT_TRUE(ExpectBoxAndPressOk(app, {L"Cannot create the Windows Imaging Component."}));
+    PostMessageW(app.MainWindow(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(app.WaitExit());
+    EXPECT_TRUE(BackgroundFiles(game).empty());
+}

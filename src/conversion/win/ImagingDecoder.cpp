@@ -71,7 +71,7 @@ void DecodeWithImaging(ImagingFormat format, const std::uint8_t* data, std::size
     const ImagingHeader header = ReadImagingHeader(format, data, size, limits);
     if (header.verdict == HeaderVerdict::NotValid)
         throw AppError(NotValidMessage(format));
-    if (header.verdict == HeaderVerdict::TooLarge || size > 0xFFFFFFFFu)
+    if (header.verdict == HeaderVerdict::TooLarge || std::uint64_t{size} > 0xFFFFFFFFu)
         throw AppError(TooLargeMessage(format));
 
     ComScope com;
