@@ -239,20 +239,40 @@ TEST(ConversionImaging, DamagedOrHugePicturesWriteNothing)
     }
 }
 
-// A system whose imaging component is missing or broken: Wine is told not to
-// load it for the program, which then cannot create the component.
+// Wine told, through its per-program settings, not to load a DLL for
+// Velmora.exe, as long as the object lives.
+class DisabledDll {
+public:
+    explicit DisabledDll(const wchar_t* name)
+    {
+        RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key_, nullptr);
+        if (key_)
+            RegSetValueExW(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(L""), sizeof(wchar_t));
+    }
+    ~DisabledDll()
+    {
+        if (key_)
+            RegCloseKey(key_);
+        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\Velmora.exe");
+    }
+    DisabledDll(const DisabledDll&) = delete;
+    DisabledDll& operator=(const DisabledDll&) = delete;
+
+private:
+    static constexpr const wchar_t* kKey = L"Software\\Wine\\AppDefaults\\Velmora.exe\\DllOverrides";
+    HKEY key_ = nullptr;
+};
+
+// A system whose imaging component is missing or broken: the program cannot
+// create it.
 TEST(ConversionImaging, WithoutTheImagingComponent)
 {
     GameFolder game;
     WriteBytes(game.Root() + L"base.bmp", Bmp24(Pattern(kWidth, kHeight)));
     RunUnixShell("cd " + ShellQuote(UnixPath(game.Root())) + " && convert base.bmp shot.png");
-    wchar_t old[1024] = {};
-    const DWORD had = GetEnvironmentVariableW(L"WINEDLLOVERRIDES", old, ARRAYSIZE(old));
-    const std::wstring overrides = (had ? std::wstring(old) + L";" : std::wstring()) + L"windowscodecs=";
-    SetEnvironmentVariableW(L"WINEDLLOVERRIDES", overrides.c_str());
+    DisabledDll disabled(L"windowscodecs");
     Velmora app;
     app.Start(game, L"/setbg \"" + game.Root() + L"shot.png\"");
-    SetEnvironmentVariableW(L"WINEDLLOVERRIDES", had ? old : nullptr);
     EXPECT_TRUE(ExpectBoxAndPressOk(app, {L"Cannot create the Windows Imaging Component."}));
     PostMessageW(app.MainWindow(), WM_CLOSE, 0, 0);
     EXPECT_TRUE(app.WaitExit());
