@@ -25,5 +25,11 @@ PictureKind KindOfPicture(const std::wstring& path)
         return PictureKind::WindowsMetafile;
     if (ext == L"ico")
         return PictureKind::Icon;
+    if (ext == L"png")
+        return PictureKind::Png;
+    if (ext == L"gif")
+        return PictureKind::Gif;
+    if (ext == L"tif" || ext == L"tiff")
+        return PictureKind::Tiff;
     return PictureKind::Unknown;
 }

@@ -14,6 +14,7 @@
 #include "conversion/TileTable.h"
 #include "conversion/win/DibCanvas.h"
 #include "conversion/win/FaultGuard.h"
+#include "conversion/win/ImagingDecoder.h"
 #include "core/AppError.h"
 #include "core/Settings.h"
 #include "core/win/FileIo.h"
@@ -75,6 +76,15 @@ void LoadJpegPicture(const std::wstring& path, const stdconfig& settings, Image&
     case kJpegTooManyScans: throw AppError(L"JPEG image has too many scans");
     default: throw AppError(L"JPEG error #" + std::to_wstring(code));
     }
+}
+
+// PNG, GIF and TIFF pictures, through the Windows Imaging Component.
+void LoadImagingPicture(const std::wstring& path, ImagingFormat format, const stdconfig& settings, Image& canvas)
+{
+    FileHandle file = OpenPicture(path);
+    MappedFile bytes(file.get());
+    CanvasStretch stretch(canvas, StretchOptionsOf(settings));
+    DecodeWithImaging(format, bytes.Data(), bytes.Size(), stretch);
 }
 
 struct DeleteEnhMetaFileFn { void operator()(HENHMETAFILE h) const { DeleteEnhMetaFile(h); } };
@@ -227,6 +237,9 @@ Image LoadPicture(const std::wstring& path, const stdconfig& settings)
     case PictureKind::EnhancedMetafile:
     case PictureKind::WindowsMetafile: LoadMetafilePicture(path, canvas); break;
     case PictureKind::Icon: LoadIconPicture(path, canvas); break;
+    case PictureKind::Png: LoadImagingPicture(path, ImagingFormat::Png, settings, canvas); break;
+    case PictureKind::Gif: LoadImagingPicture(path, ImagingFormat::Gif, settings, canvas); break;
+    case PictureKind::Tiff: LoadImagingPicture(path, ImagingFormat::Tiff, settings, canvas); break;
     case PictureKind::Unknown: break;
     }
     return canvas;

@@ -8,8 +8,10 @@
 struct stdconfig;
 
 // The 800x600 composition of a picture, without the caption: the picture
-// loaded by its extension (bmp, jpg, jpeg, emf, wmf, ico) and drawn on a
-// white canvas; bitmaps and JPEG pictures stretched over the whole canvas
+// loaded by its extension (bmp, jpg, jpeg, emf, wmf, ico, png, gif, tif,
+// tiff) and drawn on a white canvas; bitmaps, JPEG pictures and those the
+// Windows Imaging Component reads (PNG, the first frame of a GIF, the first
+// page of a TIFF, transparent parts laid over white) stretched over the whole canvas
 // as the settings say (Smooth: area averaging in place of nearest-neighbour;
 // KeepAspect: proportions kept, the excess cut off equally on both sides;
 // AutoRotate: a JPEG photo turned upright by its Exif orientation),
@@ -26,7 +28,8 @@ struct stdconfig;
 // ("Unknown picture file extension (.pcx)"), a file that cannot be opened, a
 // damaged picture ("Bitmap image is not valid", "JPEG error #N", ...), or one
 // beyond the limits that keep memory and time in bounds ("JPEG image is too
-// large", "JPEG image has too many scans", "Icon image is too large").
+// large", "JPEG image has too many scans", "Icon image is too large", "PNG
+// image is too large", ...).
 std::vector<std::uint32_t> LoadPictureCanvas(const std::wstring& path, const stdconfig& settings);
 
 // The same composition as an image of kCanvasWidth x kCanvasHeight.
