@@ -360,8 +360,7 @@ TEST(MainWindow, ChoosesAPictureThroughTheOpenDialog)
     ASSERT_NE(main, nullptr);
 
     // A typed name of a file that does not exist closes the dialog normally and changes nothing.
-    ChooseMenuItem(main, L"Выбрать картинку");
-    HWND dialog = app.WaitWindow(L"#32770");
+    HWND dialog = OpenPictureChooser(app, main);
     ASSERT_NE(dialog, nullptr);
     HWND preview = FindDescendant(dialog, 201);
     ASSERT_NE(preview, nullptr);
@@ -376,24 +375,21 @@ TEST(MainWindow, ChoosesAPictureThroughTheOpenDialog)
     EXPECT_EQ(WindowText(FindChild(main, L"Static")), L"Выберите фоновую картинку...");
 
     // A .pcx file offered by the filter ends in the unknown-extension error.
-    ChooseMenuItem(main, L"Выбрать картинку");
-    dialog = app.WaitWindow(L"#32770");
+    dialog = OpenPictureChooser(app, main);
     ASSERT_NE(dialog, nullptr);
     OpenTyped(dialog, game.Root() + L"My Pictures\\old.pcx");
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
     ASSERT_TRUE(ExpectBoxAndPressOk(app, {L"Unknown picture file extension (.pcx)"}));
 
     // A real picture becomes the twelve tiles; the next opening shows the last name.
-    ChooseMenuItem(main, L"Выбрать картинку");
-    dialog = app.WaitWindow(L"#32770");
+    dialog = OpenPictureChooser(app, main);
     ASSERT_NE(dialog, nullptr);
     OpenTyped(dialog, picture);
     EXPECT_TRUE(app.WaitStatus(L"Готово"));
     for (int i = 0; i < 12; ++i)
         EXPECT_TRUE(FileExists(game.Tile(i))) << i;
 
-    ChooseMenuItem(main, L"Выбрать картинку");
-    dialog = app.WaitWindow(L"#32770");
+    dialog = OpenPictureChooser(app, main);
     ASSERT_NE(dialog, nullptr);
     HWND edit = FindDescendant(dialog, 0x480);
     if (!edit)
@@ -454,8 +450,7 @@ TEST(MainWindow, ClosingDuringAConversionWaitsForItsEnd)
         app.Start(game);
         HWND main = app.MainWindow();
         ASSERT_NE(main, nullptr);
-        ChooseMenuItem(main, L"Выбрать картинку");
-        HWND dialog = app.WaitWindow(L"#32770");
+        HWND dialog = OpenPictureChooser(app, main);
         ASSERT_NE(dialog, nullptr);
         OpenTyped(dialog, picture);
         ASSERT_TRUE(WaitUntil([&] { return FileExists(game.Background() + L"800_1_a_loading.bmp"); }));
@@ -689,8 +684,7 @@ TEST(MainWindow, OpenDialogListsThePictureKinds)
     app.Start(game);
     HWND main = app.MainWindow();
     ASSERT_NE(main, nullptr);
-    ChooseMenuItem(main, L"Выбрать картинку");
-    HWND dialog = app.WaitWindow(L"#32770");
+    HWND dialog = OpenPictureChooser(app, main);
     ASSERT_NE(dialog, nullptr);
     OpenTyped(dialog, folder);   // a folder's name opens that folder
 

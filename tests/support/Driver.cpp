@@ -796,6 +796,12 @@ void ChooseMenuItem(HWND window, const std::wstring& caption)
         PostMessageW(window, WM_COMMAND, MAKEWPARAM(item.id, 0), 0);
 }
 
+HWND OpenPictureChooser(const Velmora& app, HWND main)
+{
+    ChooseMenuItem(main, L"Выбрать картинку");
+    return app.WaitWindow(L"#32770");
+}
+
 ScreenDpiScope::ScreenDpiScope(DWORD dpi)
 {
     RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_,

@@ -183,6 +183,9 @@ struct MenuEntry {
 std::vector<MenuEntry> ReadMenu(HWND window);
 // Chooses a menu item as the user does (a greyed item does nothing); asynchronous.
 void ChooseMenuItem(HWND window, const std::wstring& caption);
+// Opens the open-picture dialog through the main window's menu and waits for
+// it; null when it does not appear in time.
+HWND OpenPictureChooser(const Velmora& app, HWND main);
 
 // The font of every window of a process (top-level windows and their
 // descendants), read from inside it; an empty face for a window without one.
