@@ -25,5 +25,7 @@ PictureKind KindOfPicture(const std::wstring& path)
         return PictureKind::WindowsMetafile;
     if (ext == L"ico")
         return PictureKind::Icon;
+    if (ext == L"webp")
+        return PictureKind::Webp;
     return PictureKind::Unknown;
 }

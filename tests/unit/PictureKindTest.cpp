@@ -16,6 +16,8 @@ TEST(PictureKind, ChosenByTheExtensionOfTheNameItself)
         {L"a.Emf", PictureKind::EnhancedMetafile, L"Emf"},
         {L"a.wmf", PictureKind::WindowsMetafile, L"wmf"},
         {L"a.ICO", PictureKind::Icon, L"ICO"},
+        {L"photo.webp", PictureKind::Webp, L"webp"},
+        {L"PHOTO.WebP", PictureKind::Webp, L"WebP"},
         {L"photo.pcx", PictureKind::Unknown, L"pcx"},
         {L"PHOTO.PCX", PictureKind::Unknown, L"PCX"},
         {L"C:\\my.pics\\photo", PictureKind::Unknown, L""},

@@ -1,0 +1,89 @@
+#include "conversion/WebpDecoder.h"
+
+#include <memory>
+
+#include <webp/decode.h>
+
+namespace {
+
+// What libwebp holds while it decodes, from the header alone, generously:
+// the output picture (4 bytes a pixel); a lossless bitstream keeps every
+// pixel of the picture once more as it decodes (its back references may
+// reach any earlier pixel), and a lossy one with alpha keeps the alpha plane
+// and a few bytes a pixel for decoding it; besides, rows of each stage for
+// the whole width. A header that does not say how the picture is coded is
+// taken as the costliest kind.
+std::uint64_t NeededMemory(const WebPBitstreamFeatures& features)
+{
+    const std::uint64_t width = static_cast<std::uint64_t>(features.width);
+    const std::uint64_t pixels = width * static_cast<std::uint64_t>(features.height);
+    const bool lossy = features.format == 1;
+    const std::uint64_t perPixel = 4 + (!lossy ? 4 : features.has_alpha ? 2 : 0);
+    return pixels * perPixel + width * 256 + 64 * 1024;
+}
+
+std::uint32_t OverWhite(std::uint32_t bgra)
+{
+    const std::uint32_t a = bgra >> 24;
+    if (a == 255)
+        return bgra & 0x00FFFFFF;
+    const std::uint32_t white = 255 * (255 - a) + 127;
+    const std::uint32_t r = ((bgra >> 16 & 0xFF) * a + white) / 255;
+    const std::uint32_t g = ((bgra >> 8 & 0xFF) * a + white) / 255;
+    const std::uint32_t b = ((bgra & 0xFF) * a + white) / 255;
+    return PackRgb(r, g, b);
+}
+
+struct FreeOutput {
+    void operator()(WebPDecBuffer* output) const { WebPFreeDecBuffer(output); }
+};
+
+}  // namespace
+
+// libwebp hands out nothing before the whole picture is decoded into one
+// output buffer: its incremental decoder can tell which rows are done, but
+// they still land in a buffer of the whole picture's size, and a lossless
+// bitstream is decoded into a whole picture of its own anyway. So the
+// picture is held at full size, 4 bytes a pixel, and the memory bound above
+// is checked against the header's dimensions before libwebp allocates it.
+WebpResult DecodeWebp(const std::uint8_t* data, std::size_t size, RowSink& sink, const WebpLimits& limits)
+{
+    WebPDecoderConfig config;
+    if (!data || !WebPInitDecoderConfig(&config))
+        return WebpResult::Invalid;
+    if (WebPGetFeatures(data, size, &config.input) != VP8_STATUS_OK || config.input.has_animation)
+        return WebpResult::Invalid;
+    const WebPBitstreamFeatures& features = config.input;
+    if (features.width <= 0 || features.height <= 0)
+        return WebpResult::Invalid;
+    const std::uint64_t pixels = static_cast<std::uint64_t>(features.width) * static_cast<std::uint64_t>(features.height);
+    if (pixels > limits.maxPixels || NeededMemory(features) > limits.maxMemory)
+        return WebpResult::TooLarge;
+
+    // Little-endian blue, green, red, alpha: the layout of the program's pixels.
+    config.output.colorspace = MODE_BGRA;
+    const VP8StatusCode status = WebPDecode(data, size, &config);
+    const std::unique_ptr<WebPDecBuffer, FreeOutput> output(&config.output);
+    if (status == VP8_STATUS_OUT_OF_MEMORY)
+        return WebpResult::TooLarge;
+    if (status != VP8_STATUS_OK)
+        return WebpResult::Invalid;
+    const WebPRGBABuffer& rgba = config.output.u.RGBA;
+    const int width = config.output.width, height = config.output.height;
+    if (!sink.Begin(width, height))
+        return WebpResult::TooLarge;
+    std::unique_ptr<std::uint32_t[]> row(new std::uint32_t[static_cast<std::size_t>(width)]);
+    for (int y = 0; y < height; ++y) {
+        if (!sink.Wants(y))
+            continue;
+        const std::uint8_t* in = rgba.rgba + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba.stride);
+        for (int x = 0; x < width; ++x, in += 4)
+            row[static_cast<std::size_t>(x)] = OverWhite(static_cast<std::uint32_t>(in[0]) |
+                                                         static_cast<std::uint32_t>(in[1]) << 8 |
+                                                         static_cast<std::uint32_t>(in[2]) << 16 |
+                                                         static_cast<std::uint32_t>(in[3]) << 24);
+        sink.PutRow(y, row.get());
+    }
+    sink.Finish();
+    return WebpResult::Ok;
+}
