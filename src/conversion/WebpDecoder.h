@@ -5,10 +5,11 @@
 #include "conversion/Image.h"
 
 // What a WebP picture may cost before it is refused: the same bounds as for
-// a JPEG file. WebP's sides stop at 16383, so the memory bound is the one
-// that counts: a lossy picture of up to about 64 million pixels passes, a
-// lossless one (or one with alpha) of up to about 32 to 40 million; a
-// 6000x4000 photograph needs 92 to 184 MiB.
+// a JPEG file. WebP's sides stop at 16383 (a lossless one's at 16384), so
+// the memory bound is the one that counts: a lossy picture of up to about 64
+// million pixels passes, a lossy one with alpha of up to about 44 million, a
+// lossless one of up to about 33 million; a 6000x4000 photograph needs 92 to
+// 184 MiB.
 struct WebpLimits {
     std::uint64_t maxMemory = 256ull * 1024 * 1024;
     std::uint64_t maxPixels = 16384ull * 16384;
