@@ -30,8 +30,9 @@ for p in "${source_packages[@]}"; do
 done
 
 # The source index for the libraries, taken from this machine's own package
-# sources: the entries of the archives that serve its binary package, with
-# their suites, components and keys, as deb-src.
+# sources: the entries of the archives that serve libjpeg-turbo's binary
+# package (Debian's main archive, which serves libwebp's too), with their
+# suites, components and keys, as deb-src.
 enable_source_index() {
   local archives
   archives=$(apt-cache policy libjpeg62-turbo | awk '$NF == "Packages" { sub(/\/$/, "", $2); print $2 }' | sort -u)
