@@ -7,19 +7,20 @@
 namespace {
 
 // What libwebp holds while it decodes, from the header alone, generously:
-// the output picture (4 bytes a pixel); a lossless bitstream keeps every
-// pixel of the picture once more as it decodes (its back references may
-// reach any earlier pixel), and a lossy one with alpha keeps the alpha plane
-// and a few bytes a pixel for decoding it; besides, rows of each stage for
-// the whole width. A header that does not say how the picture is coded is
-// taken as the costliest kind.
+// the output picture, 4 bytes a pixel. A lossless bitstream keeps every pixel
+// of the picture once more as it decodes (its back references may reach any
+// earlier pixel), 4 bytes a pixel, besides its subsampled entropy image; a
+// lossy one with alpha keeps the alpha plane, and decodes it (a lossless
+// bitstream itself) with up to 4 bytes a pixel more. So 5 bytes a pixel are
+// added for either, nothing for a lossy picture without alpha; besides, rows
+// of each stage for the whole width. A header that does not say how the
+// picture is coded is taken as the costliest kind.
 std::uint64_t NeededMemory(const WebPBitstreamFeatures& features)
 {
     const std::uint64_t width = static_cast<std::uint64_t>(features.width);
     const std::uint64_t pixels = width * static_cast<std::uint64_t>(features.height);
-    const bool lossy = features.format == 1;
-    const std::uint64_t perPixel = 4 + (!lossy ? 4 : features.has_alpha ? 2 : 0);
-    return pixels * perPixel + width * 256 + 64 * 1024;
+    const bool plainLossy = features.format == 1 && !features.has_alpha;
+    return pixels * (plainLossy ? 4 : 9) + width * 256 + 64 * 1024;
 }
 
 std::uint32_t OverWhite(std::uint32_t bgra)

@@ -6,10 +6,9 @@
 
 // What a WebP picture may cost before it is refused: the same bounds as for
 // a JPEG file. WebP's sides stop at 16383 (a lossless one's at 16384), so
-// the memory bound is the one that counts: a lossy picture of up to about 64
-// million pixels passes, a lossy one with alpha of up to about 44 million, a
-// lossless one of up to about 33 million; a 6000x4000 photograph needs 92 to
-// 184 MiB.
+// the memory bound is the one that counts: a lossy picture without alpha of
+// up to about 64 million pixels passes, a lossless one or one with alpha of
+// up to about 29 million; a 6000x4000 photograph needs 92 or 206 MiB.
 struct WebpLimits {
     std::uint64_t maxMemory = 256ull * 1024 * 1024;
     std::uint64_t maxPixels = 16384ull * 16384;
