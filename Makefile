@@ -1,9 +1,12 @@
 # The two commands a newcomer needs: `make demo` and `make test`. `make dist`
 # makes the release zips (build/dist) alone.
-# B moves every build folder (helpers and experiments use their own);
-# DEPS is the cache of the cross-built dependencies.
+# B moves every build folder (helpers and experiments use their own).
+# DEPS is where the cross-built dependencies live: built once per machine, like
+# the packages setup installs, and shared by every clone; its name carries a
+# digest of the recipe (tools/setup.sh), so a changed recipe builds afresh.
 B ?= build
-DEPS ?= build/deps
+DEPS_KEY := $(shell sha256sum tools/setup.sh | cut -c1-12)
+DEPS ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/cs-velmora/deps-$(DEPS_KEY)
 CMAKE_COMMON = -G Ninja -DVELMORA_DEPS=$(abspath $(DEPS)) -Wno-dev
 
 .PHONY: all setup build native win64 win32 dist repro test demo bench fuzz clean

@@ -12,6 +12,8 @@ work="$b/repro"
 rm -rf "$work"
 mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
+# The compiler cache would hand the second clone the first one's objects.
+export CCACHE_DISABLE=1
 for clone in "one" "two/at/another/depth"; do
   git clone -q --no-hardlinks "$root" "$work/$clone"
   echo "repro: building the zips in $work/$clone"

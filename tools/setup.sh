@@ -3,7 +3,11 @@
 # root. Every step checks first, so a second run takes a few seconds.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-deps=${DEPS:-$here/build/deps}
+deps=${DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/cs-velmora/deps-$(sha256sum "$here/tools/setup.sh" | cut -c1-12)}
+# One setup at a time per dependency folder: clones built side by side share it.
+mkdir -p "$deps"
+exec 9>"$deps/.lock"
+flock 9
 export DEBIAN_FRONTEND=noninteractive
 
 packages=(
@@ -11,7 +15,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
   libz-mingw-w64-dev nasm
   wine wine64 xvfb x11-utils locales
-  googletest zlib1g-dev clang libclang-rt-14-dev
+  googletest zlib1g-dev clang libclang-rt-14-dev ccache
   fonts-liberation fonts-dejavu-core fonts-wine python3
   webp
 )

@@ -255,9 +255,7 @@ TEST(Configuration, CyrillicTextSurvivesASaveAndALoadOnAnySystem)
     {
         Velmora app;
         app.Start(game);
-        HWND main = app.MainWindow();
-        ASSERT_NE(main, nullptr);
-        HWND form = OpenSettings(app, main);
+        const auto [main, form] = MainAndSettings(app);
         ASSERT_NE(form, nullptr);
         SetText(DialogItem(form, form2::kEdit2), caption);
         SetText(DialogItem(form, form2::kEdit1), L"-game cstrike " + parameter);
@@ -270,9 +268,7 @@ TEST(Configuration, CyrillicTextSurvivesASaveAndALoadOnAnySystem)
 
     Velmora app;
     app.Start(game);
-    HWND main = app.MainWindow();
-    ASSERT_NE(main, nullptr);
-    HWND form = OpenSettings(app, main);
+    const auto [main, form] = MainAndSettings(app);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(WindowText(DialogItem(form, form2::kEdit2)), caption);
     ASSERT_TRUE(CloseSettings(form, CloseWay::Button1));
@@ -395,9 +391,7 @@ TEST(Configuration, LongGameFolderKeepsSettingsAndPresets)
         {
             Velmora app;
             app.Start(exe, L"", game.Root());
-            HWND main = app.MainWindow();
-            ASSERT_NE(main, nullptr);
-            HWND form = OpenSettings(app, main);
+            const auto [main, form] = MainAndSettings(app);
             ASSERT_NE(form, nullptr);
             ClickTab(DialogItem(form, form2::kPageControl1), app.Pid(), 1);
             ASSERT_TRUE(WaitUntil([&] { return SelectedTab(form) == 1; }));
@@ -424,9 +418,7 @@ TEST(Configuration, LongGameFolderKeepsSettingsAndPresets)
 
         Velmora app;
         app.Start(exe, L"", game.Root());
-        HWND main = app.MainWindow();
-        ASSERT_NE(main, nullptr);
-        HWND form = OpenSettings(app, main);
+        const auto [main, form] = MainAndSettings(app);
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(SelectedTab(form), 1);
         EXPECT_EQ(WindowText(DialogItem(form, form2::kEdit2)), caption);

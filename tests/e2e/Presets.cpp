@@ -269,9 +269,7 @@ TEST(Presets, CyrillicNamesSurviveASaveAndALoadOnAnySystem)
 
     Velmora app;
     app.Start(s.game);
-    HWND main = app.MainWindow();
-    ASSERT_NE(main, nullptr);
-    HWND form = OpenSettings(app, main);
+    const auto [main, form] = MainAndSettings(app);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(ComboItems(DialogItem(form, kComboBox1)), (std::vector<std::wstring>{L"Ночь", L"День"}));
     for (int index : {1, 0}) {
@@ -299,9 +297,7 @@ TEST(Presets, FullDiskLeavesTheFileAsItWas)
     const std::vector<std::wstring> entries = FolderEntries(disk.Root());
     Velmora app;
     app.Start(disk.Exe());
-    HWND main = app.MainWindow();
-    ASSERT_NE(main, nullptr);
-    HWND form = OpenSettings(app, main);
+    const auto [main, form] = MainAndSettings(app);
     ASSERT_NE(form, nullptr);
     HWND combo = DialogItem(form, kComboBox1);
     ASSERT_EQ(ComboItems(combo), std::vector<std::wstring>{L"Day"});

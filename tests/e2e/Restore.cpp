@@ -7,6 +7,7 @@
 #include <set>
 
 #include "Driver.h"
+#include "Pictures.h"
 #include "UnixTools.h"
 #include "conversion/StockPackageWriter.h"
 
@@ -56,21 +57,6 @@ std::vector<Bytes> ReadTiles(const GameFolder& game)
     for (int i = 0; i < 12; ++i)
         tiles.push_back(FileExists(game.Tile(i)) ? ReadBytes(game.Tile(i)) : Bytes());
     return tiles;
-}
-
-std::set<std::wstring> FilesIn(const std::wstring& folder)
-{
-    std::set<std::wstring> names;
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            names.insert(data.cFileName);
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-    return names;
 }
 
 int RunTool(const std::wstring& arguments)
@@ -291,7 +277,7 @@ TEST(Restore, ConfirmsThenPutsBackTheTilesOfAPackageMadeByTheTool)
     std::set<std::wstring> expected{L"other.txt"};
     for (int i = 0; i < 12; ++i)
         expected.insert(game.Tile(i).substr(game.Background().size()));
-    EXPECT_EQ(FilesIn(game.Background()), expected);
+    EXPECT_EQ(BackgroundFiles(game), std::vector<std::wstring>(expected.begin(), expected.end()));
     EXPECT_EQ(ReadText(game.Background() + L"other.txt"), "keep");
     EXPECT_EQ(WindowText(FindChild(main, L"Static")), status);
     EXPECT_TRUE(N10Enabled(main));
@@ -449,7 +435,7 @@ TEST(Restore, TileFilesThatCannotBeWritten)
     };
     auto mutableFolder = [](const GameFolder& game) {
         MakeImmutable(game.Background(), false);
-        EXPECT_TRUE(FilesIn(game.Background()).empty());
+        EXPECT_TRUE(BackgroundFiles(game).empty());
     };
     // Tiles another program holds open: refused after a while, or written
     // when it lets go within about a second; never a stray ".new" file.
@@ -464,7 +450,7 @@ TEST(Restore, TileFilesThatCannotBeWritten)
     };
     auto release = [held](const GameFolder& game) {
         held->reset();
-        for (const std::wstring& name : FilesIn(game.Background()))
+        for (const std::wstring& name : BackgroundFiles(game))
             EXPECT_EQ(name.substr(name.size() - 4), L".tga") << Narrow(name);
     };
     const DWORD allSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;

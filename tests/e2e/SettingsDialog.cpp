@@ -402,9 +402,7 @@ TEST(SettingsDialog, ShortcutCheckBoxFollowsTheDesktop)
     WriteText(desktop.Shortcut(), "not a link");
     Velmora app;
     app.Start(game);
-    HWND main = app.MainWindow();
-    ASSERT_NE(main, nullptr);
-    HWND form = OpenSettings(app, main);
+    const auto [main, form] = MainAndSettings(app);
     ASSERT_NE(form, nullptr);
     // The first showing finds the shortcut, checks the box and writes it again.
     EXPECT_TRUE(IsChecked(DialogItem(form, kCheckBox1)));

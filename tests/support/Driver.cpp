@@ -299,7 +299,7 @@ std::wstring Extended(const std::wstring& path)
     return L"\\\\?\\" + path;
 }
 
-std::vector<std::wstring> FolderEntries(const std::wstring& folder)
+std::vector<std::wstring> FolderEntries(const std::wstring& folder, Entries which)
 {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW data;
@@ -311,7 +311,8 @@ std::vector<std::wstring> FolderEntries(const std::wstring& folder)
         return names;
     do {
         const std::wstring name = data.cFileName;
-        if (name != L"." && name != L"..")
+        const bool folderEntry = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (name != L"." && name != L".." && !(folderEntry && which == Entries::FilesOnly))
             names.push_back(name);
     } while (FindNextFileW(find, &data));
     FindClose(find);

@@ -70,8 +70,10 @@ private:
 // The extended form (\\?\) of a full path, which the file calls take at any
 // length.
 std::wstring Extended(const std::wstring& path);
-// The names of the files and folders in a folder (any path length), sorted.
-std::vector<std::wstring> FolderEntries(const std::wstring& folder);
+// The names of the files and folders in a folder (any path length), or of its
+// files alone, sorted.
+enum class Entries { All, FilesOnly };
+std::vector<std::wstring> FolderEntries(const std::wstring& folder, Entries which = Entries::All);
 // Makes a folder below `base` (a folder path with a trailing backslash) whose
 // path is `length` characters long with its trailing backslash, one level at
 // a time through the extended form; the result is the ordinary form.

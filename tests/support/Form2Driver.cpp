@@ -74,6 +74,15 @@ HWND OpenSettings(const Velmora& app, HWND main)
     return form;
 }
 
+MainAndSettingsWindows MainAndSettings(const Velmora& app)
+{
+    MainAndSettingsWindows windows;
+    windows.main = app.MainWindow();
+    if (windows.main)
+        windows.form = OpenSettings(app, windows.main);
+    return windows;
+}
+
 HWND DialogItem(HWND form, int id)
 {
     ItemSearch search{id, nullptr};

@@ -10,6 +10,13 @@
 
 // Opens the dialog through the main window's "Настройки" item and waits for it.
 HWND OpenSettings(const Velmora& app, HWND main);
+// The main window of a program just started and its settings dialog, opened
+// through the menu; the dialog is null when either does not appear in time.
+struct MainAndSettingsWindows {
+    HWND main = nullptr;
+    HWND form = nullptr;
+};
+MainAndSettingsWindows MainAndSettings(const Velmora& app);
 // The input box the program shows (for a preset's name), once its edit
 // field is there; null when none appears in time.
 HWND WaitInputBox(const Velmora& app);

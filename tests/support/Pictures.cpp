@@ -315,16 +315,5 @@ bool RunSetBg(const GameFolder& game, const std::wstring& picture)
 
 std::vector<std::wstring> BackgroundFiles(const GameFolder& game)
 {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((game.Background() + L"*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            names.push_back(data.cFileName);
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-    std::sort(names.begin(), names.end());
-    return names;
+    return FolderEntries(game.Background(), Entries::FilesOnly);
 }
