@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `make bench`: the pure layer's conversion against libjpeg's decoding, then
 # the whole Velmora.exe process under Wine against libjpeg's decode-only time
-# of the same files, side by side in one run.
+# of the same files, and on a PNG photo against ImageMagick's time just to
+# read it, side by side in one run.
 set -eu
 b=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -10,6 +11,22 @@ echo "== pure layer (native, no window, no files)"
 samples="$b/bench/samples"
 mkdir -p "$samples"
 "$b/bench/tests/velmora_bench" --write-samples "$samples"
+# The PNG twin of the large photo, and ImageMagick's time just to read it
+# (best of 7, less its start on a 1x1 PNG), measured here on the Linux side.
+png="$samples/photo-6000x4000.png"
+[ -s "$png" ] || convert "$samples/photo-6000x4000.jpg" "$png"
+[ -s "$samples/dot.png" ] || convert -size 1x1 xc:white "$samples/dot.png"
+magick_ms=$(python3 -c '
+import subprocess, sys, time
+def best(path):
+    times = []
+    for _ in range(7):
+        start = time.perf_counter()
+        subprocess.run(["convert", path, "null:"], check=True)
+        times.append(time.perf_counter() - start)
+    return min(times)
+print("%.1f" % ((best(sys.argv[1]) - best(sys.argv[2])) * 1000))
+' "$png" "$samples/dot.png")
 echo
 echo "== whole process (Velmora.exe /setbg under Wine)"
 bash "$here/wine-up.sh"
@@ -17,4 +34,6 @@ trap 'bash "$here/wine-up.sh" stop' EXIT
 source "$here/wine-env.sh"
 win() { winepath -w "$1" 2>/dev/null; }
 bash "$here/wine-run.sh" "$b/win64/ProcessBench.exe" "$(win "$b/win64")" \
-  "$(win "$samples/photo-800x600.jpg")" "$(win "$samples/photo-6000x4000.jpg")"
+  "$(win "$samples/photo-800x600.jpg")" "$(win "$samples/photo-6000x4000.jpg")" \
+  "--yardstick=ImageMagick read:$magick_ms" "$(win "$png")" \
+  --smooth "$(win "$samples/photo-6000x4000.jpg")"

@@ -16,7 +16,7 @@ packages=(
   libz-mingw-w64-dev nasm
   wine wine64 xvfb x11-utils locales
   googletest zlib1g-dev clang libclang-rt-14-dev ccache
-  fonts-liberation fonts-dejavu-core fonts-wine python3
+  fonts-liberation fonts-dejavu-core fonts-wine python3 imagemagick
   webp
 )
 

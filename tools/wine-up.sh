@@ -18,9 +18,20 @@ if ! xdpyinfo >/dev/null 2>&1; then
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 fi
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  echo "wine: creating the test prefix (first run only)"
-  wineboot -i >/dev/null 2>&1
-  wineserver -w
+  # A new prefix is a copy of a pristine one this machine made earlier with
+  # the same Wine, which spares the quarter of a minute Wine takes to make it.
+  template=${XDG_CACHE_HOME:-$HOME/.cache}/cs-velmora/wineprefix-$(wine --version 2>/dev/null | tr -c 'A-Za-z0-9.~+\n-' _)
+  if [ -f "$template/system.reg" ]; then
+    rm -rf "$WINEPREFIX"
+    cp -a "$template" "$WINEPREFIX"
+  else
+    echo "wine: creating the test prefix (first run only)"
+    wineboot -i >/dev/null 2>&1
+    wineserver -w
+    mkdir -p "$(dirname "$template")"
+    rm -rf "$template.$$"
+    cp -a "$WINEPREFIX" "$template.$$" && mv -T "$template.$$" "$template" 2>/dev/null || rm -rf "$template.$$"
+  fi
 fi
 wineserver -p
 # Settings of the test prefix, written on every start so an older prefix gets

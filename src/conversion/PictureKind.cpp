@@ -25,6 +25,12 @@ PictureKind KindOfPicture(const std::wstring& path)
         return PictureKind::WindowsMetafile;
     if (ext == L"ico")
         return PictureKind::Icon;
+    if (ext == L"png")
+        return PictureKind::Png;
+    if (ext == L"gif")
+        return PictureKind::Gif;
+    if (ext == L"tif" || ext == L"tiff")
+        return PictureKind::Tiff;
     if (ext == L"webp")
         return PictureKind::Webp;
     return PictureKind::Unknown;

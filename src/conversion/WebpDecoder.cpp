@@ -4,6 +4,8 @@
 
 #include <webp/decode.h>
 
+#include "conversion/OverWhite.h"
+
 namespace {
 
 // What libwebp holds while it decodes, from the header alone, generously:
@@ -21,18 +23,6 @@ std::uint64_t NeededMemory(const WebPBitstreamFeatures& features)
     const std::uint64_t pixels = width * static_cast<std::uint64_t>(features.height);
     const bool plainLossy = features.format == 1 && !features.has_alpha;
     return pixels * (plainLossy ? 4 : 9) + width * 256 + 64 * 1024;
-}
-
-std::uint32_t OverWhite(std::uint32_t bgra)
-{
-    const std::uint32_t a = bgra >> 24;
-    if (a == 255)
-        return bgra & 0x00FFFFFF;
-    const std::uint32_t white = 255 * (255 - a) + 127;
-    const std::uint32_t r = ((bgra >> 16 & 0xFF) * a + white) / 255;
-    const std::uint32_t g = ((bgra >> 8 & 0xFF) * a + white) / 255;
-    const std::uint32_t b = ((bgra & 0xFF) * a + white) / 255;
-    return PackRgb(r, g, b);
 }
 
 struct FreeOutput {
@@ -77,12 +67,8 @@ WebpResult DecodeWebp(const std::uint8_t* data, std::size_t size, RowSink& sink,
     for (int y = 0; y < height; ++y) {
         if (!sink.Wants(y))
             continue;
-        const std::uint8_t* in = rgba.rgba + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba.stride);
-        for (int x = 0; x < width; ++x, in += 4)
-            row[static_cast<std::size_t>(x)] = OverWhite(static_cast<std::uint32_t>(in[0]) |
-                                                         static_cast<std::uint32_t>(in[1]) << 8 |
-                                                         static_cast<std::uint32_t>(in[2]) << 16 |
-                                                         static_cast<std::uint32_t>(in[3]) << 24);
+        BgraRowOverWhite(rgba.rgba + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba.stride), width,
+                         row.get());
         sink.PutRow(y, row.get());
     }
     sink.Finish();

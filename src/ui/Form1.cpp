@@ -131,6 +131,7 @@ void TForm1::Create()
     SendMessageW(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
     static HACCEL accelerators = CreateAcceleratorTableW(kShortcuts, ARRAYSIZE(kShortcuts));
     SetMainAccelerators(handle_, accelerators);
+    DragAcceptFiles(handle_, TRUE);
     PlaceCentred(handle_, 400, 59);
 }
 
@@ -186,6 +187,9 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
+    case WM_DROPFILES:
+        FormDropFiles(reinterpret_cast<HDROP>(wParam));
+        return 0;
     case WM_CLOSE:
         Close();
         return 0;
@@ -275,6 +279,20 @@ void TForm1::N2Click()
 {
     if (std::optional<std::wstring> picture = ChoosePicture(handle_))
         Convert(*picture);
+}
+
+void TForm1::FormDropFiles(HDROP drop)
+{
+    std::wstring path(DragQueryFileW(drop, 0, nullptr, 0), L'\0');
+    if (!path.empty())
+        DragQueryFileW(drop, 0, path.data(), static_cast<UINT>(path.size() + 1));
+    DragFinish(drop);
+    // Nothing while a dialog or a message box of the window is up (its menu
+    // cannot be reached then either), nor once the window is on its way out
+    // (its menu commands are ignored then too).
+    if (path.empty() || closePending_ || !IsWindowEnabled(handle_))
+        return;
+    Convert(path);
 }
 
 bool TForm1::Convert(const std::wstring& path)

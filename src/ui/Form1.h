@@ -1,5 +1,6 @@
 #pragma once
 #include <windows.h>
+#include <shellapi.h>
 
 #include <string>
 #include <vector>
@@ -51,6 +52,9 @@ public:
     void N13Click();
     void N9Click();
     void N6Click();
+    // Files dropped on the window from Explorer: the first of them is
+    // converted as a picture chosen through N2 is.
+    void FormDropFiles(HDROP drop);
 
 private:
     template <typename Form>

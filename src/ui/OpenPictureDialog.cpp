@@ -147,7 +147,7 @@ std::optional<std::wstring> ChoosePicture(HWND owner)
     ofn.lStructSize = sizeof(ofn);
     ofn.hwndOwner = owner;
     ofn.hInstance = GetModuleHandleW(nullptr);
-    ofn.lpstrFilter = L"Рисунки\0*.bmp;*.jpg;*.pcx\0";
+    ofn.lpstrFilter = L"Рисунки\0*.bmp;*.jpg;*.pcx;*.png;*.gif;*.tif;*.tiff;*.webp\0";
     ofn.lpstrFile = file.data();
     ofn.nMaxFile = static_cast<DWORD>(file.size());
     ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;

@@ -2,6 +2,9 @@
 #include "Form2Driver.h"
 #include "Pictures.h"
 #include "UnixTools.h"
+#include "core/LockName.h"
+#include "core/win/BackgroundLock.h"
+#include "core/win/Handles.h"
 #include "ui/Form2.h"
 #include "ui/InputBox.h"
 
@@ -579,6 +582,135 @@ TEST(MainWindow, ScalesWithTheScreenDpi)
     RECT b = ClientRectIn(bar, main);
     EXPECT_EQ(b.left, 11);
     EXPECT_EQ(b.right - b.left, 478);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(app.WaitExit());
+}
+
+// A picture dropped on the window from Explorer is converted as one chosen in
+// the open dialog: of several files the first, an unknown kind reported as
+// such with the tiles left alone, nothing while a dialog of the window is up.
+TEST(MainWindow, ConvertsTheFirstPictureDroppedOnIt)
+{
+    GameFolder game;
+    WriteConfig(game, kIdentity);
+    const std::wstring folder = game.Root() + L"My Pictures\\";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const Image first = Pattern(800, 600);
+    WriteBytes(folder + L"summer day.bmp", Bmp24(first));
+    WriteBytes(folder + L"winter.jpg", JpegOf(Image(40, 30, 0x3060C0)));
+    WriteText(folder + L"old.pcx", "not a picture");
+    Velmora app;
+    app.Start(game);
+    HWND main = app.MainWindow();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(WaitInteractive(app, main));
+    // Explorer drops only on windows that take files.
+    EXPECT_TRUE(GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+
+    ASSERT_TRUE(DropFiles(main, {folder + L"summer day.bmp", folder + L"winter.jpg"}));
+    ASSERT_TRUE(app.WaitStatus(L"Готово"));
+    const Image canvas = CanvasFromTiles(game);
+    EXPECT_TRUE(canvas.pixels == first.pixels);
+    const std::vector<std::uint8_t> tiles = AllTiles(game);
+
+    ASSERT_TRUE(DropFiles(main, {folder + L"old.pcx", folder + L"winter.jpg"}));
+    ASSERT_TRUE(ExpectBoxAndPressOk(app, {L"Unknown picture file extension (.pcx)", L"CS Velmora", kErrorIcon, main}));
+    EXPECT_TRUE(AllTiles(game) == tiles) << "the tiles changed";
+    EXPECT_EQ(BackgroundFiles(game).size(), 12u);
+
+    // With the settings dialog up the window takes no command.
+    ChooseMenuItem(main, L"Настройки");
+    HWND settings = app.WaitWindow(L"TForm2");
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(DropFiles(main, {folder + L"winter.jpg"}));
+    Settle(main);
+    Sleep(300);
+    EXPECT_TRUE(AllTiles(game) == tiles) << "the tiles changed";
+    EXPECT_FALSE(app.HasMessageBox());
+    PostMessageW(settings, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(main); }));
+
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(app.WaitExit());
+}
+
+// A drop while a conversion runs is handled as the menu command is then: at
+// once, inside the running conversion, which goes on afterwards. The running
+// conversion is held waiting for the folder, which the test keeps locked.
+TEST(MainWindow, APictureDroppedDuringAConversionIsHandledAtOnce)
+{
+    GameFolder game;
+    WriteConfig(game, kIdentity);
+    const std::wstring red = game.Root() + L"red.bmp", green = game.Root() + L"green.bmp";
+    WriteBytes(red, Bmp24(Image(16, 12, 0xFF0000)));
+    WriteBytes(green, Bmp24(Image(16, 12, 0x00FF00)));
+    WriteText(game.Root() + L"old.pcx", "not a picture");
+    KernelHandle lock(CreateMutexW(nullptr, TRUE, BackgroundLockName(CanonicalFolder(game.Background())).c_str()));
+    ASSERT_TRUE(lock);
+    Velmora app;
+    app.Start(game);
+    HWND main = app.MainWindow();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(WaitInteractive(app, main));
+
+    ASSERT_TRUE(DropFiles(main, {red}));
+    ASSERT_TRUE(app.WaitStatus(L"Ожидание окончания другой обработки..."));
+    // Its error comes while the first conversion still waits.
+    ASSERT_TRUE(DropFiles(main, {game.Root() + L"old.pcx"}));
+    ASSERT_TRUE(ExpectBoxAndPressOk(app, {L"Unknown picture file extension (.pcx)", L"CS Velmora", kErrorIcon, main}));
+    EXPECT_TRUE(BackgroundFiles(game).empty());
+
+    // A second picture runs to its end before the first goes on: red last.
+    ASSERT_TRUE(DropFiles(main, {green}));
+    Settle(main);
+    ReleaseMutex(lock.get());
+    EXPECT_TRUE(WaitUntil([&] {
+        if (WindowText(FindChild(main, L"Static")) != L"Готово" || BackgroundFiles(game).size() != 12)
+            return false;
+        const Image canvas = CanvasFromTiles(game);
+        return canvas.At(0, 0) == 0xFF0000 && canvas.At(799, 599) == 0xFF0000;
+    }, std::chrono::seconds(60)));
+    EXPECT_FALSE(app.HasMessageBox());
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(app.WaitExit());
+}
+
+// The open dialog's filter offers every kind the loaders read by their usual
+// extension, and .pcx as before; .jpeg and the rest are typed by name.
+TEST(MainWindow, OpenDialogListsThePictureKinds)
+{
+    GameFolder game;
+    const std::wstring folder = game.Root() + L"Pictures\\";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    for (const wchar_t* extension : {L"bmp", L"jpg", L"jpeg", L"pcx", L"png", L"gif", L"tif", L"tiff", L"webp",
+                                     L"ico", L"txt"})
+        WriteText(folder + L"kind-" + extension + L"." + extension, "x");
+    Velmora app;
+    app.Start(game);
+    HWND main = app.MainWindow();
+    ASSERT_NE(main, nullptr);
+    ChooseMenuItem(main, L"Выбрать картинку");
+    HWND dialog = app.WaitWindow(L"#32770");
+    ASSERT_NE(dialog, nullptr);
+    OpenTyped(dialog, folder);   // a folder's name opens that folder
+
+    // The list may show names without their extensions.
+    const std::set<std::wstring> expected = {L"kind-bmp", L"kind-jpg", L"kind-pcx", L"kind-png",
+                                             L"kind-gif", L"kind-tif", L"kind-tiff", L"kind-webp"};
+    std::set<std::wstring> shown;
+    WaitUntil([&] {
+        shown.clear();
+        for (const std::wstring& item : ReadListViews(dialog))
+            shown.insert(item.substr(0, item.find(L'.')));
+        return shown == expected;
+    }, std::chrono::seconds(10));
+    std::string listed;
+    for (const std::wstring& name : shown)
+        listed += Narrow(name) + " ";
+    EXPECT_EQ(shown, expected) << listed;
+
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_TRUE(app.WaitExit());
 }

@@ -52,7 +52,7 @@ public:
     {
         return std::wstring(kUserAssociations) + L"\\" + extension + L"\\shell\\addtocsvelmora";
     }
-    // For how many of the three extensions the verb is there.
+    // For how many of the picture extensions the verb is there.
     static int Count()
     {
         int count = 0;
@@ -63,7 +63,8 @@ public:
 
 private:
     static constexpr const wchar_t* kUserAssociations = L"Software\\Classes\\SystemFileAssociations";
-    static constexpr const wchar_t* kExtensions[] = {L".bmp", L".jpg", L".jpeg"};
+    static constexpr const wchar_t* kExtensions[] = {L".bmp", L".jpg",  L".jpeg", L".png",
+                                                     L".gif", L".tif", L".tiff", L".webp"};
     RegistryGuard guard_;
 };
 
@@ -481,7 +482,7 @@ TEST(SettingsDialog, VerbCheckBoxRegistersAndRemovesTheUsersVerb)
     Click(box);
     ASSERT_TRUE(WaitUntil([&] { return IsChecked(box); }));
     Settle(s.form);
-    EXPECT_EQ(verbs.Count(), 3);
+    EXPECT_EQ(verbs.Count(), 8);
     ASSERT_TRUE(CloseSettings(s.form, CloseWay::Button1));
     // The registry now answers "registered": the next showing keeps the box on.
     ASSERT_EQ(OpenSettings(s.app, s.main), s.form);
@@ -502,6 +503,22 @@ TEST(SettingsDialog, VerbCheckBoxRegistersAndRemovesTheUsersVerb)
     ASSERT_EQ(OpenSettings(s.app, s.main), s.form);
     EXPECT_FALSE(IsChecked(box));
     EXPECT_EQ(verbs.Count(), 0);
+    ASSERT_TRUE(CloseSettings(s.form, CloseWay::Button1));
+    ASSERT_TRUE(CloseMain(s.app, s.main));
+}
+
+// A version that knew only BMP and JPEG put the verb on .bmp, .jpg and .jpeg:
+// the first showing finds it registered and registers it for every kind.
+TEST(SettingsDialog, VerbOfAnEarlierVersionIsExtendedToEveryPictureKind)
+{
+    UserVerbs verbs(false);
+    for (const wchar_t* extension : {L".bmp", L".jpg", L".jpeg"})
+        RegCreate(HKEY_CURRENT_USER, UserVerbs::Key(extension));
+    Session s;
+    ASSERT_NE(s.form, nullptr);
+    EXPECT_TRUE(IsChecked(s.Item(kCheckBox2)));
+    Settle(s.form);
+    EXPECT_EQ(verbs.Count(), 8);
     ASSERT_TRUE(CloseSettings(s.form, CloseWay::Button1));
     ASSERT_TRUE(CloseMain(s.app, s.main));
 }

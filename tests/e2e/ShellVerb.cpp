@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "Driver.h"
 #include "Pictures.h"
 #include "ShellRegistry.h"
@@ -9,7 +11,8 @@ namespace {
 
 const wchar_t kFileType[] = L"VelmoraTest.Picture";
 const wchar_t kVerbText[] = L"Сделать фоновой картинкой CS";
-const wchar_t* const kExtensions[] = {L".bmp", L".jpg", L".jpeg"};
+// Every picture kind the program reads.
+const wchar_t* const kExtensions[] = {L".bmp", L".jpg", L".jpeg", L".png", L".gif", L".tif", L".tiff", L".webp"};
 const wchar_t kUserAssociations[] = L"Software\\Classes\\SystemFileAssociations";
 // Where earlier versions wrote the verb, through the machine-wide classes:
 // below the file type, and below the root for an extension without one.
@@ -205,6 +208,15 @@ TEST_F(ShellVerb, TestLooksOnlyAtTheUsersKeysAndCreatesNothing)
     RegDeleteKeyTree(HKEY_CURRENT_USER, UserVerb(L".jpeg"));
     EXPECT_FALSE(IsContextVerbRegistered());
 
+    // A version that knew only BMP and JPEG left the verb on those three: it
+    // counts as registered (the settings dialog then registers it for all).
+    for (const wchar_t* extension : {L".png", L".gif", L".tif", L".tiff", L".webp"})
+        RegDeleteKeyTree(HKEY_CURRENT_USER, UserVerb(extension));
+    RegCreate(HKEY_CURRENT_USER, UserVerb(L".jpeg"));
+    EXPECT_TRUE(IsContextVerbRegistered());
+    for (const wchar_t* extension : kExtensions)
+        RegDeleteKeyTree(HKEY_CURRENT_USER, UserVerb(extension));
+
     // Registration and removal leave the missing extension key missing too.
     GameFolder game;
     Run(game.Exe(), L"/associate");
@@ -242,7 +254,9 @@ TEST_F(ShellVerb, RefusedKeyIsReportedAsAFailedWrite)
     RunFailing(game, L"/associate", L"Failed to set data for ''");
     ExpectVerbAt(UserVerb(L".bmp"), game.Exe());
     EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, std::wstring(kUserAssociations) + L"\\.jpg\\shell"));
-    EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, UserVerb(L".jpeg")));
+    // The registration ends there: no extension after it has the verb.
+    for (std::size_t i = 2; i < std::size(kExtensions); ++i)
+        EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, UserVerb(kExtensions[i]))) << Narrow(kExtensions[i]);
     EXPECT_FALSE(IsContextVerbRegistered());
 }
 

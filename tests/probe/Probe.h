@@ -3,7 +3,8 @@
 // probe into a running Velmora.exe (CreateRemoteThread on LoadLibraryW); the
 // probe asks its question from a thread of its own, so the loader lock is not
 // held meanwhile, writes the answer to "<this dll>.<pid>.txt" (beside, then
-// renamed, so the driver never reads half an answer) and unloads itself.
+// renamed, so the driver never reads half an answer) and unloads itself. A
+// probe that needs to be told something reads "<this dll>.<pid>.in" (Input()).
 // Include it in the probe's one source file, which defines ProbeAnswer().
 #include <windows.h>
 
@@ -24,12 +25,36 @@ inline std::string Utf8(const std::wstring& text)
     return out;
 }
 
+// "<this dll>.<pid>", the start of the names of the files it talks through.
+inline std::wstring FileStem()
+{
+    wchar_t path[MAX_PATH];
+    DWORD n = GetModuleFileNameW(self, path, MAX_PATH);
+    return std::wstring(path, n) + L"." + std::to_wstring(GetCurrentProcessId());
+}
+
+// What the driver wrote for this probe (UTF-8), empty when nothing.
+inline std::wstring Input()
+{
+    HANDLE h = CreateFileW((FileStem() + L".in").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return {};
+    std::string bytes(GetFileSize(h, nullptr), '\0');
+    DWORD read = 0;
+    ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(h);
+    bytes.resize(read);
+    int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), n);
+    return text;
+}
+
 inline DWORD WINAPI Run(void*)
 {
     const std::string out = ProbeAnswer();
-    wchar_t path[MAX_PATH];
-    DWORD n = GetModuleFileNameW(self, path, MAX_PATH);
-    std::wstring file = std::wstring(path, n) + L"." + std::to_wstring(GetCurrentProcessId()) + L".txt";
+    std::wstring file = FileStem() + L".txt";
     std::wstring temp = file + L".new";
     HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     DWORD written = 0;

@@ -622,12 +622,17 @@ struct ProbedItem {
     std::wstring caption;
 };
 
-// Loads a probe DLL into the process of `pid` and returns what it wrote.
-std::wstring RunProbe(DWORD pid, const wchar_t* probe)
+// Loads a probe DLL into the process of `pid`, with `input` for it to read
+// when there is one, and returns what it wrote.
+std::wstring RunProbe(DWORD pid, const wchar_t* probe, const std::wstring& input = L"")
 {
     const std::wstring dll = TestProgramFolder() + probe;
-    const std::wstring result = dll + L"." + std::to_wstring(pid) + L".txt";
+    const std::wstring stem = dll + L"." + std::to_wstring(pid);
+    const std::wstring result = stem + L".txt";
     DeleteFileW(result.c_str());
+    DeleteFileW((stem + L".in").c_str());
+    if (!input.empty())
+        WriteText(stem + L".in", Narrow(input));
     HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, pid);
     if (!process)
         throw std::runtime_error("cannot open the process to probe it");
@@ -648,6 +653,7 @@ std::wstring RunProbe(DWORD pid, const wchar_t* probe)
         throw std::runtime_error("the probe " + Narrow(probe) + " did not answer");
     std::wstring text = Widen(ReadText(result));
     DeleteFileW(result.c_str());
+    DeleteFileW((stem + L".in").c_str());
     return text;
 }
 
@@ -689,6 +695,27 @@ std::vector<ProbedItem> ProbeMenu(HWND window)
 }
 
 }  // namespace
+
+bool DropFiles(HWND window, const std::vector<std::wstring>& files)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    std::wstring input = std::to_wstring(reinterpret_cast<ULONG_PTR>(window));
+    for (const std::wstring& file : files)
+        input += L"\n" + file;
+    return RunProbe(pid, L"DropProbe.dll", input) == L"posted";
+}
+
+std::vector<std::wstring> ReadListViews(HWND window)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    std::vector<std::wstring> items;
+    for (const auto& fields : ProbeLines(RunProbe(pid, L"ListProbe.dll",
+                                                  std::to_wstring(reinterpret_cast<ULONG_PTR>(window)))))
+        items.push_back(fields[0]);
+    return items;
+}
 
 std::vector<WindowFont> ReadWindowFonts(DWORD pid)
 {

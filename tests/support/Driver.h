@@ -191,6 +191,15 @@ struct WindowFont {
 };
 std::vector<WindowFont> ReadWindowFonts(DWORD pid);
 
+// Drops files on a window as Explorer does (WM_DROPFILES), built inside the
+// window's process; asynchronous, as a real drop is. False when it could not
+// be delivered.
+bool DropFiles(HWND window, const std::vector<std::wstring>& files);
+
+// The texts of the items of every list view below a window (the file list of
+// an open dialog), read from inside its process.
+std::vector<std::wstring> ReadListViews(HWND window);
+
 // Sets the screen DPI that programs started from now on see (Wine reads
 // HKCU\Control Panel\Desktop LogPixels when a process starts), and puts the
 // previous setting back at the end of the scope.

@@ -15,6 +15,7 @@
 #include "conversion/WebpDecoder.h"
 #include "conversion/win/DibCanvas.h"
 #include "conversion/win/FaultGuard.h"
+#include "conversion/win/ImagingDecoder.h"
 #include "core/AppError.h"
 #include "core/Settings.h"
 #include "core/win/FileIo.h"
@@ -88,6 +89,15 @@ void LoadWebpPicture(const std::wstring& path, const stdconfig& settings, Image&
     case WebpResult::TooLarge: throw AppError(L"WebP image is too large");
     case WebpResult::Invalid: throw AppError(L"WebP image is not valid");
     }
+}
+
+// PNG, GIF and TIFF pictures, through the Windows Imaging Component.
+void LoadImagingPicture(const std::wstring& path, ImagingFormat format, const stdconfig& settings, Image& canvas)
+{
+    FileHandle file = OpenPicture(path);
+    MappedFile bytes(file.get());
+    CanvasStretch stretch(canvas, StretchOptionsOf(settings));
+    DecodeWithImaging(format, bytes.Data(), bytes.Size(), stretch);
 }
 
 struct DeleteEnhMetaFileFn { void operator()(HENHMETAFILE h) const { DeleteEnhMetaFile(h); } };
@@ -240,6 +250,9 @@ Image LoadPicture(const std::wstring& path, const stdconfig& settings)
     case PictureKind::EnhancedMetafile:
     case PictureKind::WindowsMetafile: LoadMetafilePicture(path, canvas); break;
     case PictureKind::Icon: LoadIconPicture(path, canvas); break;
+    case PictureKind::Png: LoadImagingPicture(path, ImagingFormat::Png, settings, canvas); break;
+    case PictureKind::Gif: LoadImagingPicture(path, ImagingFormat::Gif, settings, canvas); break;
+    case PictureKind::Tiff: LoadImagingPicture(path, ImagingFormat::Tiff, settings, canvas); break;
     case PictureKind::Webp: LoadWebpPicture(path, settings, canvas); break;
     case PictureKind::Unknown: break;
     }

@@ -1,5 +1,7 @@
 #include "shell/win/ContextVerb.h"
 
+#include <cstddef>
+
 #include "core/AppError.h"
 #include "core/win/Paths.h"
 #include "shell/RegistryPath.h"
@@ -7,7 +9,12 @@
 
 namespace {
 
-const wchar_t* const PictureExtensions[] = {L".bmp", L".jpg", L".jpeg"};
+const wchar_t* const PictureExtensions[] = {L".bmp", L".jpg", L".jpeg", L".png", L".gif", L".tif", L".tiff", L".webp"};
+// Every version put the verb on these first three. Whether the verb is
+// registered is read from them alone, so a verb left by a version that knew no
+// other kinds shows as registered, and the settings dialog's showing registers
+// it again, for every kind.
+constexpr std::size_t kEveryVersionsExtensions = 3;
 const wchar_t kVerbText[] = L"Сделать фоновой картинкой CS";
 
 // Earlier versions wrote the verb through HKEY_CLASSES_ROOT below the
@@ -34,8 +41,8 @@ void RemoveLegacyVerb(const std::wstring& extension)
 
 bool IsContextVerbRegistered()
 {
-    for (const wchar_t* extension : PictureExtensions)
-        if (!Registry(HKEY_CURRENT_USER).KeyExists(UserVerbKeyPath(extension)))
+    for (std::size_t i = 0; i < kEveryVersionsExtensions; ++i)
+        if (!Registry(HKEY_CURRENT_USER).KeyExists(UserVerbKeyPath(PictureExtensions[i])))
             return false;
     return true;
 }

@@ -6,6 +6,7 @@
 #include <shlobj.h>
 
 #include "core/AppError.h"
+#include "core/win/Com.h"
 #include "core/win/FileIo.h"
 #include "core/win/Handles.h"
 #include "core/win/Paths.h"
@@ -15,41 +16,6 @@ namespace {
 
 const wchar_t kShellFoldersKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const wchar_t kShortcutDescription[] = L"Программа для смены фоновой картинки CS";
-
-// COM for the calling thread, for the length of one call.
-class ComScope {
-public:
-    ComScope() : initialised_(SUCCEEDED(CoInitialize(nullptr))) {}
-    ~ComScope()
-    {
-        if (initialised_)
-            CoUninitialize();
-    }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-
-private:
-    bool initialised_;
-};
-
-template <typename T>
-class ComPtr {
-public:
-    ComPtr() = default;
-    ~ComPtr()
-    {
-        if (p_)
-            p_->Release();
-    }
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
-    T* operator->() const { return p_; }
-    void** ReceiveVoid() { return reinterpret_cast<void**>(&p_); }
-    explicit operator bool() const { return p_ != nullptr; }
-
-private:
-    T* p_ = nullptr;
-};
 
 // The system error code of a COM failure: most carry a Win32 error.
 unsigned long ErrorCodeOf(HRESULT result)

@@ -1,14 +1,21 @@
 // The cost of a conversion as a player meets it: the whole Velmora.exe
 // process, /setbg on a picture, less the same start on a missing picture,
 // against libjpeg's decode-only time of the same file (DecodeOnly.exe, less
-// its own start). Each figure is the best of several runs.
+// its own start). Each figure is the best of several runs. A picture that
+// libjpeg cannot read (a PNG) is measured against a yardstick taken outside:
+// the milliseconds given before it, such as ImageMagick's time just to read
+// it, which tools/bench.sh measures on the Linux side.
 //
-// ProcessBench <folder with Velmora.exe, FakeHl.exe, DecodeOnly.exe> <picture>...
+// ProcessBench <folder with Velmora.exe, FakeHl.exe, DecodeOnly.exe>
+//              [--smooth] [--yardstick=<name>:<ms>] <picture>...
+// The pictures after --smooth are converted with smoothing on.
 #include <windows.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -49,6 +56,17 @@ double Run(const std::wstring& exe, const std::wstring& arguments)
     return std::chrono::duration<double>(end - start).count();
 }
 
+void WriteSettings(const std::wstring& file, const char* text)
+{
+    HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    if (h == INVALID_HANDLE_VALUE || !WriteFile(h, text, static_cast<DWORD>(std::strlen(text)), &written, nullptr)) {
+        std::fwprintf(stderr, L"cannot write %ls\n", file.c_str());
+        std::exit(1);
+    }
+    CloseHandle(h);
+}
+
 double Best(const std::wstring& exe, const std::wstring& arguments)
 {
     double best = 1e9;
@@ -76,6 +94,7 @@ int wmain(int argc, wchar_t** argv)
     const std::wstring velmora = game + L"Velmora.exe";
     const std::wstring decoder = build + L"DecodeOnly.exe";
     const std::wstring missing = game + L"missing.jpg";
+    DeleteFileW((game + L"Velmora.cfg").c_str());
 
     // One run of each first, so that neither side pays for a cold cache.
     Run(velmora, L"/setbg \"" + missing + L"\"");
@@ -85,14 +104,34 @@ int wmain(int argc, wchar_t** argv)
     std::wprintf(L"whole process under Wine, best of %d runs, start-up subtracted "
                  L"(Velmora.exe %.0f ms, DecodeOnly.exe %.0f ms)\n",
                  kRuns, velmoraStart * 1000, decoderStart * 1000);
-    std::wprintf(L"%-28ls %12ls %14ls %7ls\n", L"picture", L"convert ms", L"decode-only ms", L"ratio");
+    std::wprintf(L"%-28ls %12ls %14ls %7ls  %ls\n", L"picture", L"convert ms", L"decode-only ms", L"ratio",
+                 L"decoder");
+    std::wstring label;
     for (int i = 2; i < argc; ++i) {
+        if (std::wstring(argv[i]) == L"--smooth") {
+            WriteSettings(game + L"Velmora.cfg", "[Config]\r\nSmooth=1\r\n");
+            label = L" smoothed";
+            continue;
+        }
+        // A yardstick of the next picture: "--yardstick=ImageMagick read:123.4".
+        std::wstring yardstick = L"libjpeg";
+        double decode = -1;
+        const std::wstring option = L"--yardstick=";
+        if (std::wstring(argv[i]).compare(0, option.size(), option) == 0 && i + 1 < argc) {
+            const std::wstring value = std::wstring(argv[i]).substr(option.size());
+            const std::size_t colon = value.rfind(L':');
+            yardstick = value.substr(0, colon);
+            decode = std::wcstod(value.c_str() + colon + 1, nullptr) / 1000;
+            ++i;
+        }
         const std::wstring picture = argv[i];
         Run(velmora, L"/setbg \"" + picture + L"\"");
         const double convert = Best(velmora, L"/setbg \"" + picture + L"\"") - velmoraStart;
-        const double decode = Best(decoder, L"\"" + picture + L"\"") - decoderStart;
-        const std::wstring name = picture.substr(picture.find_last_of(L'\\') + 1);
-        std::wprintf(L"%-28ls %12.0f %14.0f %7.2f\n", name.c_str(), convert * 1000, decode * 1000, convert / decode);
+        if (decode < 0)
+            decode = Best(decoder, L"\"" + picture + L"\"") - decoderStart;
+        const std::wstring name = picture.substr(picture.find_last_of(L'\\') + 1) + label;
+        std::wprintf(L"%-28ls %12.0f %14.0f %7.2f  %ls\n", name.c_str(), convert * 1000, decode * 1000,
+                     convert / decode, yardstick.c_str());
     }
     return 0;
 }
