@@ -13,3 +13,12 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml,winemenubuilder.exe=}
 export LC_ALL=${VELMORA_LOCALE:-ru_RU.UTF-8}
 export LANG=$LC_ALL
 export DISPLAY=${DISPLAY:-:97}
+# A test run may use several Wines side by side ("slots", VELMORA_WINE_SLOTS):
+# slot 0 is the display and prefix above, slot n a display 100·n further on
+# and the prefix with "-n" after its name. wine_slot n switches to slot n.
+wine_slot() {
+  export VELMORA_WINE_SLOT=$1
+  if [ "$1" -gt 0 ]; then
+    export DISPLAY=":$(( ${DISPLAY#:} + 100 * $1 ))" WINEPREFIX="$WINEPREFIX-$1"
+  fi
+}

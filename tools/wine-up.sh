@@ -1,47 +1,60 @@
 #!/usr/bin/env bash
 # Starts Xvfb and a persistent wineserver for a test run and makes sure the
-# prefix exists. `tools/wine-up.sh stop` ends both again.
+# prefix exists, for each slot (VELMORA_WINE_SLOTS, one unless said; see
+# wine-env.sh). `tools/wine-up.sh stop` ends them again.
 set -u
 source "$(dirname "$0")/wine-env.sh"
-display_no=${DISPLAY#:}
-pidfile="$root/build/xvfb-$display_no.pid"
-if [ "${1:-}" = stop ]; then
+mkdir -p "$root/build"
+
+stop_slot() {
+  local pidfile="$root/build/xvfb-${DISPLAY#:}.pid"
   wineserver -k 2>/dev/null
   [ -f "$pidfile" ] && kill "$(cat "$pidfile")" 2>/dev/null
   rm -f "$pidfile"
-  exit 0
-fi
-mkdir -p "$root/build"
-if ! xdpyinfo >/dev/null 2>&1; then
-  Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  echo $! > "$pidfile"
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-fi
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  # A new prefix is a copy of a pristine one this machine made earlier with
-  # the same Wine, which spares the quarter of a minute Wine takes to make it.
-  template=${XDG_CACHE_HOME:-$HOME/.cache}/cs-velmora/wineprefix-$(wine --version 2>/dev/null | tr -c 'A-Za-z0-9.~+\n-' _)
-  if [ -f "$template/system.reg" ]; then
-    rm -rf "$WINEPREFIX"
-    cp -a "$template" "$WINEPREFIX"
-  else
-    echo "wine: creating the test prefix (first run only)"
-    wineboot -i >/dev/null 2>&1
-    wineserver -w
-    mkdir -p "$(dirname "$template")"
-    rm -rf "$template.$$"
-    cp -a "$WINEPREFIX" "$template.$$" && mv -T "$template.$$" "$template" 2>/dev/null || rm -rf "$template.$$"
+}
+
+start_slot() {
+  local pidfile="$root/build/xvfb-${DISPLAY#:}.pid"
+  if ! xdpyinfo >/dev/null 2>&1; then
+    Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    echo $! > "$pidfile"
+    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   fi
-fi
-wineserver -p
-# Settings of the test prefix, written on every start so an older prefix gets
-# them too. The first Wine program also starts Wine's own services now,
-# detached from the caller's output, so a test runner that waits for its
-# children's pipes to close is not kept waiting.
-reg_add() { wine reg add "$@" /f </dev/null >/dev/null 2>&1; }
-# No window manager runs on the virtual display: unmanaged windows spare the
-# wait of about 2 s for one each time a window is hidden.
-reg_add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N
-# zlib1.dll comes with Wine (its user32 needs it), not with Windows. The
-# console tool does not load user32, so under Wine too it must start without it.
-reg_add 'HKCU\Software\Wine\AppDefaults\MakeStockPackage.exe\DllOverrides' /v zlib1 /d ''
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    # A new prefix is a copy of a pristine one this machine made earlier with
+    # the same Wine, which spares the quarter of a minute Wine takes to make it.
+    template=${XDG_CACHE_HOME:-$HOME/.cache}/cs-velmora/wineprefix-$(wine --version 2>/dev/null | tr -c 'A-Za-z0-9.~+\n-' _)
+    if [ -f "$template/system.reg" ]; then
+      rm -rf "$WINEPREFIX"
+      cp -a "$template" "$WINEPREFIX"
+    else
+      echo "wine: creating the test prefix (first run only)"
+      wineboot -i >/dev/null 2>&1
+      wineserver -w
+      mkdir -p "$(dirname "$template")"
+      rm -rf "$template.$$"
+      cp -a "$WINEPREFIX" "$template.$$" && mv -T "$template.$$" "$template" 2>/dev/null || rm -rf "$template.$$"
+    fi
+  fi
+  wineserver -p
+  # Settings of the test prefix, written on every start so an older prefix gets
+  # them too. The first Wine program also starts Wine's own services now,
+  # detached from the caller's output, so a test runner that waits for its
+  # children's pipes to close is not kept waiting.
+  reg_add() { wine reg add "$@" /f </dev/null >/dev/null 2>&1; }
+  # No window manager runs on the virtual display: unmanaged windows spare the
+  # wait of about 2 s for one each time a window is hidden.
+  reg_add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N
+  # zlib1.dll comes with Wine (its user32 needs it), not with Windows. The
+  # console tool does not load user32, so under Wine too it must start without it.
+  reg_add 'HKCU\Software\Wine\AppDefaults\MakeStockPackage.exe\DllOverrides' /v zlib1 /d ''
+}
+
+for n in $(seq 0 $((${VELMORA_WINE_SLOTS:-1} - 1))); do
+  if [ "${1:-}" = stop ]; then
+    ( wine_slot "$n"; stop_slot )
+  else
+    ( wine_slot "$n"; start_slot ) || exit 1
+  fi
+done
+exit 0

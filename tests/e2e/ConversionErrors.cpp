@@ -39,8 +39,7 @@ std::wstring ExpectError(const GameFolder& game, const std::wstring& picture, co
     HWND main = app.MainWindow();
     const std::wstring status = WindowText(FindChild(main, L"Static"));
     EXPECT_TRUE(Dismiss(box.window));
-    EXPECT_FALSE(app.WaitExit(std::chrono::seconds(2)));
-    EXPECT_NE(app.MainWindow(std::chrono::seconds(1)), nullptr);
+    ExpectStaysOpen(app, main);
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_TRUE(app.WaitExit());
     return status;

@@ -158,6 +158,35 @@ TEST(ConversionImaging, SmoothingAndKeptProportionsAsForABitmap)
     ExpectSameAsReference(game, L"anim.gif", "KeepAspect=1\r\n");
 }
 
+// Smoothing reduces a large picture by area averaging: on a lossless
+// picture, within a level per channel on average of ImageMagick's -scale,
+// which averages each canvas pixel's area of the same pixels. The size is no
+// whole multiple of the canvas, so most canvas pixels take parts of source
+// pixels.
+TEST(ConversionImaging, SmoothReductionMatchesAreaAveraging)
+{
+    GameFolder game;
+    const std::wstring picture = game.Root() + L"big.png";
+    const std::wstring scaled = game.Root() + L"scaled.rgb";
+    RunUnixShell("cd " + ShellQuote(UnixPath(game.Root())) +
+                 " && convert -seed 7 -size 1900x1300 plasma: -depth 8 PNG24:big.png"
+                 " && convert big.png -scale '800x600!' -depth 8 rgb:scaled.rgb > imagemagick.log 2>&1");
+    const std::vector<std::uint8_t> reference = ReadBytes(scaled);
+    ASSERT_EQ(reference.size(), 800u * 600u * 3u);
+    WriteConfig(game, kIdentity, "Smooth=1\r\n");
+    ASSERT_TRUE(RunSetBg(game, picture));
+    const Image canvas = CanvasFromTiles(game);
+    double difference[3] = {0, 0, 0};
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            for (int k = 0; k < 3; ++k) {
+                const int got = canvas.At(x, y) >> (16 - 8 * k) & 0xFF;
+                difference[k] += std::abs(got - reference[(y * 800 + x) * 3 + k]);
+            }
+    for (int k = 0; k < 3; ++k)
+        EXPECT_LE(difference[k] / (800 * 600), 1.0) << "channel " << "RGB"[k];
+}
+
 // Only the first frame of a GIF and the first page of a TIFF are shown: the
 // second is another picture, which gives other tiles.
 TEST(ConversionImaging, FirstFrameAndFirstPageOnly)

@@ -2,9 +2,9 @@
 // What every probe DLL does around its own question. The test driver loads a
 // probe into a running Velmora.exe (CreateRemoteThread on LoadLibraryW); the
 // probe asks its question from a thread of its own, so the loader lock is not
-// held meanwhile, writes the answer to "<this dll>.<pid>.txt" (beside, then
+// held meanwhile, writes the answer to "<FileStem()>.txt" (beside, then
 // renamed, so the driver never reads half an answer) and unloads itself. A
-// probe that needs to be told something reads "<this dll>.<pid>.in" (Input()).
+// probe that needs to be told something reads "<FileStem()>.in" (Input()).
 // Include it in the probe's one source file, which defines ProbeAnswer().
 #include <windows.h>
 
@@ -25,12 +25,18 @@ inline std::string Utf8(const std::wstring& text)
     return out;
 }
 
-// "<this dll>.<pid>", the start of the names of the files it talks through.
+// "<this dll>.<slot>.<pid>", the start of the names of the files it talks
+// through. Suites that run side by side each have a Wine of their own, whose
+// process numbers may coincide; the slot (VELMORA_WINE_SLOT, which the
+// program inherits from the test) tells them apart.
 inline std::wstring FileStem()
 {
     wchar_t path[MAX_PATH];
     DWORD n = GetModuleFileNameW(self, path, MAX_PATH);
-    return std::wstring(path, n) + L"." + std::to_wstring(GetCurrentProcessId());
+    wchar_t slot[16] = L"0";
+    if (DWORD k = GetEnvironmentVariableW(L"VELMORA_WINE_SLOT", slot, 16); k == 0 || k >= 16)
+        slot[0] = L'0', slot[1] = 0;
+    return std::wstring(path, n) + L"." + slot + L"." + std::to_wstring(GetCurrentProcessId());
 }
 
 // What the driver wrote for this probe (UTF-8), empty when nothing.

@@ -540,6 +540,15 @@ void Settle(HWND window, std::chrono::milliseconds timeout)
     }
 }
 
+void ExpectStaysOpen(const Velmora& app, HWND main)
+{
+    Settle(main);
+    EXPECT_TRUE(IsWindowVisible(main));
+    DWORD_PTR result = 0;
+    EXPECT_NE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result), 0) << "the window answers no more";
+    EXPECT_TRUE(app.Running());
+}
+
 bool WaitInteractive(const Velmora& app, HWND main)
 {
     ChooseMenuItem(main, L"О программе");
@@ -603,12 +612,21 @@ int MessageBoxIcon(HWND dialog)
             return 0;
         SetForegroundWindow(dialog);
         RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        Sleep(200);
-        const auto shown = DrawnIcon(nullptr, static_cast<std::uint32_t>(reinterpret_cast<ULONG_PTR>(child)));
-        for (auto id : {IDI_ERROR, IDI_QUESTION, IDI_WARNING, IDI_INFORMATION})
-            if (DrawnIcon(LoadIconW(nullptr, id), shown[0]) == shown)
-                return static_cast<int>(reinterpret_cast<ULONG_PTR>(id));
-        return -1;
+        // The box repaints in its own time: read the screen until it shows
+        // one of the system's icons, or give up on an icon of no kind.
+        int found = -1;
+        WaitUntil(
+            [&] {
+                const auto shown = DrawnIcon(nullptr, static_cast<std::uint32_t>(reinterpret_cast<ULONG_PTR>(child)));
+                for (auto id : {IDI_ERROR, IDI_QUESTION, IDI_WARNING, IDI_INFORMATION})
+                    if (DrawnIcon(LoadIconW(nullptr, id), shown[0]) == shown) {
+                        found = static_cast<int>(reinterpret_cast<ULONG_PTR>(id));
+                        return true;
+                    }
+                return false;
+            },
+            std::chrono::seconds(2));
+        return found;
     }
     return 0;
 }
@@ -627,7 +645,11 @@ struct ProbedItem {
 std::wstring RunProbe(DWORD pid, const wchar_t* probe, const std::wstring& input = L"")
 {
     const std::wstring dll = TestProgramFolder() + probe;
-    const std::wstring stem = dll + L"." + std::to_wstring(pid);
+    // The probe's file stem (see tests/probe/Probe.h): the test run's slot too.
+    wchar_t slot[16] = L"0";
+    if (DWORD k = GetEnvironmentVariableW(L"VELMORA_WINE_SLOT", slot, 16); k == 0 || k >= 16)
+        slot[0] = L'0', slot[1] = 0;
+    const std::wstring stem = dll + L"." + slot + L"." + std::to_wstring(pid);
     const std::wstring result = stem + L".txt";
     DeleteFileW(result.c_str());
     DeleteFileW((stem + L".in").c_str());

@@ -155,6 +155,10 @@ bool ExpectBoxAndPressOk(const Velmora& app, const ExpectedBox& expected,
 // and waits for input again: a sent message is answered only when the thread
 // is back in a message loop, the program's own or that of a box it shows.
 void Settle(HWND window, std::chrono::milliseconds timeout = std::chrono::seconds(60));
+// Checks that the program stays open: once its thread is back in its message
+// loop, the main window is still shown and still answers. A program on its way
+// out hides its window before that, or leaves its loop and answers no more.
+void ExpectStaysOpen(const Velmora& app, HWND main);
 // The main window shows before its activation step (the load, a switch) has
 // run; a menu command is handled only by the message loop after it. Opens the
 // about box through the menu and closes it again; false when it did not come.
