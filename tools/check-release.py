@@ -26,7 +26,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import dist  # noqa: E402
 
 PROGRAMS = ("Velmora.exe", "MakeStockPackage.exe")
-NOTICES = ("libjpeg-turbo.txt", "mingw-w64-winpthreads.txt", "zlib.txt")
+NOTICES = ("libjpeg-turbo.txt", "libwebp.txt", "mingw-w64-winpthreads.txt", "zlib.txt")
 problems = []
 
 
@@ -110,6 +110,7 @@ def check_zip(path, build, version):
             check(extra[:2] == b"\x75\x70" and extra[9:].decode("utf-8") == folder + dist.GUIDE_NAME,
                   "%s: no Unicode path field for the guide" % path.name)
         for notice, words in (("licenses/libjpeg-turbo.txt", "Independent JPEG Group"),
+                              ("licenses/libwebp.txt", "Copyright (c) 2010, Google Inc."),
                               ("licenses/zlib.txt", "Jean-loup Gailly")):
             if folder + notice in names:
                 check(words.encode() in z.read(folder + notice), "%s: %s lacks %r" % (path.name, notice, words))

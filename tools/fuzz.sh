@@ -10,8 +10,9 @@
 # present; what a run finds is kept in <build>/fuzz/corpus/<target>/, and a
 # crashing input is saved in <build>/fuzz/artifacts/.
 #
-# libjpeg is built for the targets with the same instrumentation, into
-# <deps>/native-fuzz, from the source that setup.sh fetched.
+# libjpeg and libwebp's decoder are built for the targets with the same
+# instrumentation, into <deps>/native-fuzz, from the sources that setup.sh
+# fetched.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -62,6 +63,35 @@ if [ ! -f "$jpeg_prefix/lib/libjpeg.a" ] || [ "$(cat "$jpeg_prefix/stamp" 2>/dev
   cp "$jpeg_build/libjpeg.a" "$jpeg_prefix/lib/"
   cp "$jpeg_src"/jpeglib.h "$jpeg_src"/jmorecfg.h "$jpeg_src"/jerror.h "$jpeg_build/jconfig.h" "$jpeg_prefix/include/"
   echo "$jpeg_stamp" > "$jpeg_prefix/stamp"
+fi
+
+# libwebp's decoder in the same way, into the same folder (after libjpeg,
+# whose rebuild empties it). Its SIMD code is C with intrinsics, which the
+# sanitizers and the fuzzer see into, so it stays.
+webp_src=$(ls -d "$deps"/src/libwebp-*/ 2>/dev/null | head -n 1)
+if [ -z "$webp_src" ]; then
+  echo "fuzz: no libwebp source in $deps/src (run make setup)" >&2
+  exit 1
+fi
+webp_stamp="$webp_src|$flags|$(clang --version | head -n 1)"
+if [ ! -f "$jpeg_prefix/lib/libwebpdecoder.a" ] || [ "$(cat "$jpeg_prefix/stamp-webp" 2>/dev/null)" != "$webp_stamp" ]; then
+  echo "fuzz: building libwebp with the sanitizers into $jpeg_prefix"
+  webp_build="$deps/webp-build-native-fuzz"
+  rm -rf "$webp_build"
+  cmake -S "$webp_src" -B "$webp_build" -G Ninja -Wno-dev \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_C_FLAGS_RELEASE="-DNDEBUG" \
+    -DBUILD_SHARED_LIBS=OFF -DWEBP_USE_THREAD=OFF \
+    -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF -DWEBP_BUILD_DWEBP=OFF -DWEBP_BUILD_GIF2WEBP=OFF \
+    -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_WEBPMUX=OFF \
+    -DWEBP_BUILD_EXTRAS=OFF -DWEBP_BUILD_LIBWEBPMUX=OFF \
+    >"$deps/webp-native-fuzz.log" 2>&1 || { cat "$deps/webp-native-fuzz.log"; exit 1; }
+  cmake --build "$webp_build" --target webpdecoder >>"$deps/webp-native-fuzz.log" 2>&1 ||
+    { cat "$deps/webp-native-fuzz.log"; exit 1; }
+  mkdir -p "$jpeg_prefix/lib" "$jpeg_prefix/include/webp"
+  cp "$webp_build/libwebpdecoder.a" "$jpeg_prefix/lib/"
+  cp "$webp_src"/src/webp/decode.h "$webp_src"/src/webp/types.h "$jpeg_prefix/include/webp/"
+  echo "$webp_stamp" > "$jpeg_prefix/stamp-webp"
 fi
 
 cmake -S "$root" -B "$out" -G Ninja -Wno-dev \

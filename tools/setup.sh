@@ -17,6 +17,7 @@ packages=(
   wine wine64 xvfb x11-utils locales
   googletest zlib1g-dev clang libclang-rt-14-dev ccache
   fonts-liberation fonts-dejavu-core fonts-wine python3 imagemagick
+  webp
 )
 
 missing=()
@@ -25,12 +26,17 @@ installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}"
 for p in "${packages[@]}"; do
   grep -qx "$p" <<<"$installed" || missing+=("$p")
 done
+# The libraries built from Debian's source packages, by source package name.
+source_packages=(libjpeg-turbo libwebp)
 need_src=0
-if [ -z "$(ls -d "$deps"/src/libjpeg-turbo-*/ 2>/dev/null)" ]; then need_src=1; fi
+for p in "${source_packages[@]}"; do
+  if [ -z "$(ls -d "$deps/src/$p"-*/ 2>/dev/null)" ]; then need_src=1; fi
+done
 
-# The source index for libjpeg-turbo, taken from this machine's own package
-# sources: the entries of the archives that serve its binary package, with
-# their suites, components and keys, as deb-src.
+# The source index for the libraries, taken from this machine's own package
+# sources: the entries of the archives that serve libjpeg-turbo's binary
+# package (Debian's main archive, which serves libwebp's too), with their
+# suites, components and keys, as deb-src.
 enable_source_index() {
   local archives
   archives=$(apt-cache policy libjpeg62-turbo | awk '$NF == "Packages" { sub(/\/$/, "", $2); print $2 }' | sort -u)
@@ -78,7 +84,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
-if [ $need_src = 1 ] && [ -z "$(apt-cache showsrc libjpeg-turbo 2>/dev/null)" ]; then
+if [ $need_src = 1 ] && { [ -z "$(apt-cache showsrc libjpeg-turbo 2>/dev/null)" ] ||
+                          [ -z "$(apt-cache showsrc libwebp 2>/dev/null)" ]; }; then
   enable_source_index
   apt-get update -qq
 fi
@@ -97,11 +104,15 @@ if [ $need_locales = 1 ]; then
   locale-gen >/dev/null
 fi
 
-# libjpeg-turbo from Debian's source package, cross-built static with SIMD.
-if [ $need_src = 1 ]; then
-  mkdir -p "$deps/src"
-  (cd "$deps/src" && apt-get source -qq libjpeg-turbo >/dev/null)
-fi
+# The sources of the libraries, each fetched once.
+mkdir -p "$deps/src"
+for p in "${source_packages[@]}"; do
+  if [ -z "$(ls -d "$deps/src/$p"-*/ 2>/dev/null)" ]; then
+    (cd "$deps/src" && apt-get source -qq "$p" >/dev/null)
+  fi
+done
+
+# libjpeg-turbo, cross-built static with SIMD.
 src=$(ls -d "$deps"/src/libjpeg-turbo-*/ | head -n 1)
 for arch in x86_64 i686; do
   prefix="$deps/$arch"
@@ -132,5 +143,36 @@ if [ ! -f "$prefix/lib/libjpeg.a" ]; then
   mkdir -p "$prefix/lib" "$prefix/include"
   cp "$deps/jpeg-build-native/libjpeg.a" "$prefix/lib/"
   cp "$src"/jpeglib.h "$src"/jmorecfg.h "$src"/jerror.h "$deps/jpeg-build-native/jconfig.h" "$prefix/include/"
+fi
+
+# libwebp's decoder alone (no encoder, no tools), static: cross-built for both
+# Windows targets and natively for the unit tests. The fuzz targets get their
+# own instrumented build from tools/fuzz.sh.
+webp_src=$(ls -d "$deps"/src/libwebp-*/ | head -n 1)
+webp_options=(-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DWEBP_BUILD_ANIM_UTILS=OFF
+  -DWEBP_BUILD_CWEBP=OFF -DWEBP_BUILD_DWEBP=OFF -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF
+  -DWEBP_BUILD_VWEBP=OFF -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF
+  -DWEBP_BUILD_LIBWEBPMUX=OFF -DWEBP_USE_THREAD=OFF -Wno-dev)
+build_webp() {   # build-folder prefix cmake-options...
+  local build=$1 prefix=$2
+  shift 2
+  rm -rf "$build"
+  cmake -S "$webp_src" -B "$build" -G Ninja "${webp_options[@]}" "$@" >"$build.log" 2>&1 ||
+    { cat "$build.log"; exit 1; }
+  cmake --build "$build" --target webpdecoder >>"$build.log" 2>&1 || { cat "$build.log"; exit 1; }
+  # Only what we link against: the decoder library and its headers.
+  mkdir -p "$prefix/lib" "$prefix/include/webp"
+  cp "$webp_src"/src/webp/decode.h "$webp_src"/src/webp/types.h "$prefix/include/webp/"
+  cp "$build/libwebpdecoder.a" "$prefix/lib/"
+}
+for arch in x86_64 i686; do
+  [ -f "$deps/$arch/lib/libwebpdecoder.a" ] && continue
+  proc=$arch; [ $arch = i686 ] && proc=x86
+  build_webp "$deps/webp-build-$arch" "$deps/$arch" \
+    -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=$proc \
+    -DCMAKE_C_COMPILER=$arch-w64-mingw32-gcc-posix -DCMAKE_RC_COMPILER=$arch-w64-mingw32-windres
+done
+if [ ! -f "$deps/native/lib/libwebpdecoder.a" ]; then
+  build_webp "$deps/webp-build-native" "$deps/native" -DCMAKE_POSITION_INDEPENDENT_CODE=ON
 fi
 echo "setup: ready"

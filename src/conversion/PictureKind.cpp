@@ -31,5 +31,7 @@ PictureKind KindOfPicture(const std::wstring& path)
         return PictureKind::Gif;
     if (ext == L"tif" || ext == L"tiff")
         return PictureKind::Tiff;
+    if (ext == L"webp")
+        return PictureKind::Webp;
     return PictureKind::Unknown;
 }

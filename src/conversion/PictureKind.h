@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-enum class PictureKind { Unknown, Bitmap, Jpeg, EnhancedMetafile, WindowsMetafile, Icon, Png, Gif, Tiff };
+enum class PictureKind { Unknown, Bitmap, Jpeg, EnhancedMetafile, WindowsMetafile, Icon, Png, Gif, Tiff, Webp };
 
 // The extension of the file name itself, the text after its last dot, in the
 // name's own letter case; empty when the name has no dot. A dot in a folder

@@ -21,6 +21,8 @@ TEST(PictureKind, ChosenByTheExtensionOfTheNameItself)
         {L"anim.Gif", PictureKind::Gif, L"Gif"},
         {L"scan.tif", PictureKind::Tiff, L"tif"},
         {L"SCAN.TIFF", PictureKind::Tiff, L"TIFF"},
+        {L"photo.webp", PictureKind::Webp, L"webp"},
+        {L"PHOTO.WebP", PictureKind::Webp, L"WebP"},
         {L"photo.pcx", PictureKind::Unknown, L"pcx"},
         {L"PHOTO.PCX", PictureKind::Unknown, L"PCX"},
         {L"C:\\my.pics\\photo", PictureKind::Unknown, L""},

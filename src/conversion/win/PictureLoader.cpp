@@ -12,6 +12,7 @@
 #include "conversion/MetafileCheck.h"
 #include "conversion/PictureKind.h"
 #include "conversion/TileTable.h"
+#include "conversion/WebpDecoder.h"
 #include "conversion/win/DibCanvas.h"
 #include "conversion/win/FaultGuard.h"
 #include "conversion/win/ImagingDecoder.h"
@@ -75,6 +76,18 @@ void LoadJpegPicture(const std::wstring& path, const stdconfig& settings, Image&
     case kJpegTooLarge: throw AppError(L"JPEG image is too large");
     case kJpegTooManyScans: throw AppError(L"JPEG image has too many scans");
     default: throw AppError(L"JPEG error #" + std::to_wstring(code));
+    }
+}
+
+void LoadWebpPicture(const std::wstring& path, const stdconfig& settings, Image& canvas)
+{
+    FileHandle file = OpenPicture(path);
+    MappedFile bytes(file.get());
+    CanvasStretch stretch(canvas, StretchOptionsOf(settings));
+    switch (DecodeWebp(bytes.Data(), bytes.Size(), stretch)) {
+    case WebpResult::Ok: return;
+    case WebpResult::TooLarge: throw AppError(L"WebP image is too large");
+    case WebpResult::Invalid: throw AppError(L"WebP image is not valid");
     }
 }
 
@@ -240,6 +253,7 @@ Image LoadPicture(const std::wstring& path, const stdconfig& settings)
     case PictureKind::Png: LoadImagingPicture(path, ImagingFormat::Png, settings, canvas); break;
     case PictureKind::Gif: LoadImagingPicture(path, ImagingFormat::Gif, settings, canvas); break;
     case PictureKind::Tiff: LoadImagingPicture(path, ImagingFormat::Tiff, settings, canvas); break;
+    case PictureKind::Webp: LoadWebpPicture(path, settings, canvas); break;
     case PictureKind::Unknown: break;
     }
     return canvas;

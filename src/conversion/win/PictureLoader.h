@@ -9,14 +9,14 @@ struct stdconfig;
 
 // The 800x600 composition of a picture, without the caption: the picture
 // loaded by its extension (bmp, jpg, jpeg, emf, wmf, ico, png, gif, tif,
-// tiff) and drawn on a white canvas; bitmaps, JPEG pictures and those the
-// Windows Imaging Component reads (PNG, the first frame of a GIF, the first
-// page of a TIFF, transparent parts laid over white) stretched over the whole canvas
-// as the settings say (Smooth: area averaging in place of nearest-neighbour;
-// KeepAspect: proportions kept, the excess cut off equally on both sides;
-// AutoRotate: a JPEG photo turned upright by its Exif orientation),
-// metafiles played into the whole canvas, icons at their own size (that of
-// their first image) in the top-left corner.
+// tiff, webp) and drawn on a white canvas; bitmaps, JPEG and WebP pictures
+// and those the Windows Imaging Component reads (PNG, the first frame of a
+// GIF, the first page of a TIFF), transparent parts laid over white,
+// stretched over the whole canvas as the settings say (Smooth: area
+// averaging in place of nearest-neighbour; KeepAspect: proportions kept, the
+// excess cut off equally on both sides; AutoRotate: a JPEG photo turned
+// upright by its Exif orientation), metafiles played into the whole canvas,
+// icons at their own size (that of their first image) in the top-left corner.
 //
 // Pixel layout: kCanvasWidth * kCanvasHeight (800 * 600) uint32 values, rows
 // from the top down, each pixel 0x00RRGGBB, so that in memory the bytes run
@@ -26,10 +26,11 @@ struct stdconfig;
 //
 // Throws AppError with the text the user is shown: an unknown extension
 // ("Unknown picture file extension (.pcx)"), a file that cannot be opened, a
-// damaged picture ("Bitmap image is not valid", "JPEG error #N", ...), or one
-// beyond the limits that keep memory and time in bounds ("JPEG image is too
-// large", "JPEG image has too many scans", "Icon image is too large", "PNG
-// image is too large", ...).
+// damaged picture ("Bitmap image is not valid", "JPEG error #N", "WebP image
+// is not valid", ...), or one beyond the limits that keep memory and time in
+// bounds ("JPEG image is too large", "JPEG image has too many scans", "Icon
+// image is too large", "PNG image is too large", "WebP image is too large",
+// ...).
 std::vector<std::uint32_t> LoadPictureCanvas(const std::wstring& path, const stdconfig& settings);
 
 // The same composition as an image of kCanvasWidth x kCanvasHeight.
