@@ -227,9 +227,17 @@ void TForm1::OnCommand(int id)
 
 void TForm1::SetStatus(const std::wstring& text)
 {
+    // The label shrinks to its text: the form repaints where the old, longer
+    // text stood, and only there.
+    RECT before{}, after{};
+    GetWindowRect(Label1(), &before);
     SetWindowTextW(Label1(), text.c_str());
     SizeLabelToText(Label1());
-    InvalidateRect(handle_, nullptr, TRUE);
+    GetWindowRect(Label1(), &after);
+    RECT changed{};
+    UnionRect(&changed, &before, &after);
+    MapWindowPoints(nullptr, handle_, reinterpret_cast<POINT*>(&changed), 2);
+    InvalidateRect(handle_, &changed, TRUE);
 }
 
 void TForm1::SetProgress(int position) { SendMessageW(ProgressBar1(), PBM_SETPOS, position, 0); }

@@ -124,10 +124,13 @@ void ConvertPicture(const std::wstring& path, const stdconfig& settings, Convers
         view.TileStarted(i, name);
         view.ProcessMessages();
         const std::wstring bmpPath = folder + name + L".bmp";
-        SaveTemporaryBmp(bmpPath, CopyTile(canvas, TileRects[i]));
+        const Image tile = CopyTile(canvas, TileRects[i]);
+        SaveTemporaryBmp(bmpPath, tile);
         const TemporaryFile bmp(bmpPath);
         view.TileSaved(i);
-        WriteTgaTile(bmpPath, folder + name + L".tga", settings);
+        // The tile is encoded from the pixels just written, not read back
+        // from the file: the same 24-bit values, without the round trip.
+        WriteTgaTile(tile, folder + name + L".tga", settings);
     }
     view.ConversionDone();
 }
@@ -146,19 +149,10 @@ bool AcquireBackgroundLock(BackgroundLock& lock, ConversionView& view, bool* wai
                         });
 }
 
-void WriteTgaTile(const std::wstring& bmpPath, const std::wstring& tgaPath, const stdconfig& settings)
+void WriteTgaTile(const Image& tile, const std::wstring& tgaPath, const stdconfig& settings)
 {
-    if (!IsExistingFile(bmpPath))
-        return;
-    const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(bmpPath);
-    if (!bytes)
-        throw AppError(L"Cannot open file \"" + bmpPath + L"\". " + SystemErrorText(GetLastError()));
-    WholeImage tile(kMaxTilePixels);
-    if (!DecodeBmp(bytes->data(), bytes->size(), tile))
-        throw AppError(L"Bitmap image is not valid");
-    const std::vector<std::uint8_t> tga =
-        EncodeTgaTile(tile.image.pixels.data(), tile.image.width, tile.image.height, settings.Flip, settings.Colors,
-                      settings.Brightness, settings.Contrast);
+    const std::vector<std::uint8_t> tga = EncodeTgaTile(tile.pixels.data(), tile.width, tile.height, settings.Flip,
+                                                        settings.Colors, settings.Brightness, settings.Contrast);
     if (const auto failure = WriteFileAtomically(tgaPath, tga.data(), tga.size()))
         throw AppError(InOutErrorMessage(failure->code));
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+struct Image;
+
 struct stdconfig;
 
 // What a conversion or a restore reports while it works, and a chance for
@@ -39,6 +41,6 @@ void ConvertPicture(const std::wstring& path, const stdconfig& settings, Convers
 class BackgroundLock;
 bool AcquireBackgroundLock(BackgroundLock& lock, ConversionView& view, bool* waited = nullptr);
 
-// Encodes one tile from its temporary BMP file into its TGA file with the
-// palette, brightness, contrast and flip of `settings`.
-void WriteTgaTile(const std::wstring& bmpPath, const std::wstring& tgaPath, const stdconfig& settings);
+// Encodes one tile into its TGA file with the palette, brightness, contrast
+// and flip of `settings`.
+void WriteTgaTile(const Image& tile, const std::wstring& tgaPath, const stdconfig& settings);
