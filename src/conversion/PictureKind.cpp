@@ -9,29 +9,36 @@ std::wstring PictureExtension(const std::wstring& path)
     return path.substr(dot + 1);
 }
 
+namespace {
+
+// Every extension the loader reads, lower case, and the loader it takes.
+const struct {
+    const wchar_t* extension;
+    PictureKind kind;
+} kPictureExtensions[] = {
+    {L"bmp", PictureKind::Bitmap},
+    {L"jpg", PictureKind::Jpeg},
+    {L"jpeg", PictureKind::Jpeg},
+    {L"emf", PictureKind::EnhancedMetafile},
+    {L"wmf", PictureKind::WindowsMetafile},
+    {L"ico", PictureKind::Icon},
+    {L"png", PictureKind::Png},
+    {L"gif", PictureKind::Gif},
+    {L"tif", PictureKind::Tiff},
+    {L"tiff", PictureKind::Tiff},
+    {L"webp", PictureKind::Webp},
+};
+
+}  // namespace
+
 PictureKind KindOfPicture(const std::wstring& path)
 {
     std::wstring ext = PictureExtension(path);
     for (auto& c : ext)
         if (c >= L'A' && c <= L'Z')
             c = static_cast<wchar_t>(c - L'A' + L'a');
-    if (ext == L"bmp")
-        return PictureKind::Bitmap;
-    if (ext == L"jpg" || ext == L"jpeg")
-        return PictureKind::Jpeg;
-    if (ext == L"emf")
-        return PictureKind::EnhancedMetafile;
-    if (ext == L"wmf")
-        return PictureKind::WindowsMetafile;
-    if (ext == L"ico")
-        return PictureKind::Icon;
-    if (ext == L"png")
-        return PictureKind::Png;
-    if (ext == L"gif")
-        return PictureKind::Gif;
-    if (ext == L"tif" || ext == L"tiff")
-        return PictureKind::Tiff;
-    if (ext == L"webp")
-        return PictureKind::Webp;
+    for (const auto& entry : kPictureExtensions)
+        if (ext == entry.extension)
+            return entry.kind;
     return PictureKind::Unknown;
 }

@@ -6,6 +6,7 @@
 #include "Driver.h"
 #include "Pictures.h"
 #include "UnixTools.h"
+#include "../unit/PamSamples.h"
 
 // WebP pictures converted by the real program against the pixels libwebp's
 // own dwebp gives for the same files: those pixels, laid over white, go into
@@ -26,35 +27,6 @@ std::vector<std::uint8_t> PamOf(const Image& picture, const std::vector<std::uin
                                static_cast<std::uint8_t>(p), alpha[i]});
     }
     return out;
-}
-
-// A PAM file of dwebp (RGBA), laid over white.
-Image OverWhiteFromPam(const std::vector<std::uint8_t>& pam)
-{
-    const std::string text(pam.begin(), pam.end());
-    const std::size_t end = text.find("ENDHDR\n");
-    if (end == std::string::npos)
-        return Image();
-    std::istringstream header(text.substr(0, end));
-    std::string word;
-    int width = 0, height = 0;
-    while (header >> word) {
-        if (word == "WIDTH")
-            header >> width;
-        else if (word == "HEIGHT")
-            header >> height;
-    }
-    Image image(width, height, 0);
-    if (pam.size() != end + 7 + image.pixels.size() * 4)
-        return Image();
-    const std::uint8_t* p = pam.data() + end + 7;
-    for (std::uint32_t& pixel : image.pixels) {
-        const unsigned a = p[3];
-        auto over = [a](unsigned c) { return (c * a + 255 * (255 - a) + 127) / 255; };
-        pixel = PackRgb(over(p[0]), over(p[1]), over(p[2]));
-        p += 4;
-    }
-    return image;
 }
 
 // Transparent on the left, opaque on the right, every level in between.

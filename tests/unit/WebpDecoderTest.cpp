@@ -8,6 +8,7 @@
 #include "conversion/BmpCodec.h"
 #include "conversion/CanvasStretch.h"
 #include "conversion/WebpDecoder.h"
+#include "PamSamples.h"
 
 namespace {
 
@@ -21,29 +22,8 @@ std::vector<std::uint8_t> Fixture(const std::string& name)
 // What dwebp wrote for a fixture (a PAM file, RGBA), laid over white.
 Image ReferenceOverWhite(const std::string& name)
 {
-    const std::vector<std::uint8_t> pam = Fixture(name);
-    const std::string text(pam.begin(), pam.end());
-    const std::size_t end = text.find("ENDHDR\n");
-    std::istringstream header(text.substr(0, end));
-    std::string word;
-    int width = 0, height = 0, depth = 0;
-    while (header >> word) {
-        if (word == "WIDTH")
-            header >> width;
-        else if (word == "HEIGHT")
-            header >> height;
-        else if (word == "DEPTH")
-            header >> depth;
-    }
-    EXPECT_EQ(depth, 4) << name;
-    Image image(width, height, 0);
-    const std::uint8_t* p = pam.data() + end + 7;
-    for (std::uint32_t& pixel : image.pixels) {
-        const unsigned a = p[3];
-        auto over = [a](unsigned c) { return (c * a + 255 * (255 - a) + 127) / 255; };
-        pixel = PackRgb(over(p[0]), over(p[1]), over(p[2]));
-        p += 4;
-    }
+    Image image = OverWhiteFromPam(Fixture(name));
+    EXPECT_FALSE(image.pixels.empty()) << name;
     return image;
 }
 
