@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "ProbeFiles.h"
+
 // The probe's answer, asked from inside the program's process.
 std::string ProbeAnswer();
 
@@ -25,18 +27,12 @@ inline std::string Utf8(const std::wstring& text)
     return out;
 }
 
-// "<this dll>.<slot>.<pid>", the start of the names of the files it talks
-// through. Suites that run side by side each have a Wine of their own, whose
-// process numbers may coincide; the slot (VELMORA_WINE_SLOT, which the
-// program inherits from the test) tells them apart.
+// The start of the names of the files it talks through (ProbeFiles.h).
 inline std::wstring FileStem()
 {
     wchar_t path[MAX_PATH];
     DWORD n = GetModuleFileNameW(self, path, MAX_PATH);
-    wchar_t slot[16] = L"0";
-    if (DWORD k = GetEnvironmentVariableW(L"VELMORA_WINE_SLOT", slot, 16); k == 0 || k >= 16)
-        slot[0] = L'0', slot[1] = 0;
-    return std::wstring(path, n) + L"." + slot + L"." + std::to_wstring(GetCurrentProcessId());
+    return ProbeFileStem(std::wstring(path, n), GetCurrentProcessId());
 }
 
 // What the driver wrote for this probe (UTF-8), empty when nothing.

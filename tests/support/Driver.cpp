@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "../probe/ProbeFiles.h"
 #include "core/MessageText.h"
 #include "settings/SettingsTable.h"
 
@@ -645,11 +646,7 @@ struct ProbedItem {
 std::wstring RunProbe(DWORD pid, const wchar_t* probe, const std::wstring& input = L"")
 {
     const std::wstring dll = TestProgramFolder() + probe;
-    // The probe's file stem (see tests/probe/Probe.h): the test run's slot too.
-    wchar_t slot[16] = L"0";
-    if (DWORD k = GetEnvironmentVariableW(L"VELMORA_WINE_SLOT", slot, 16); k == 0 || k >= 16)
-        slot[0] = L'0', slot[1] = 0;
-    const std::wstring stem = dll + L"." + slot + L"." + std::to_wstring(pid);
+    const std::wstring stem = ProbeFileStem(dll, pid);
     const std::wstring result = stem + L".txt";
     DeleteFileW(result.c_str());
     DeleteFileW((stem + L".in").c_str());
