@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "conversion/BmpCodec.h"
 #include "conversion/CanvasStretch.h"
@@ -17,6 +16,7 @@
 #include "conversion/win/FaultGuard.h"
 #include "conversion/win/ImagingDecoder.h"
 #include "core/AppError.h"
+#include "core/LittleEndian.h"
 #include "core/Settings.h"
 #include "core/win/FileIo.h"
 #include "core/win/Handles.h"
@@ -56,13 +56,23 @@ StretchOptions StretchOptionsOf(const stdconfig& settings)
     return options;
 }
 
-void LoadBitmapPicture(const std::wstring& path, const stdconfig& settings, Image& canvas)
+// A picture decoded from its file's mapped bytes, drawn over the canvas as
+// the settings ask: decode(data, size, sink).
+template <typename Decode>
+void StretchMappedPicture(const std::wstring& path, const stdconfig& settings, Image& canvas, Decode decode)
 {
     FileHandle file = OpenPicture(path);
     MappedFile bytes(file.get());
     CanvasStretch stretch(canvas, StretchOptionsOf(settings));
-    if (!DecodeBmp(bytes.Data(), bytes.Size(), stretch))
-        throw AppError(L"Bitmap image is not valid");
+    decode(bytes.Data(), bytes.Size(), stretch);
+}
+
+void LoadBitmapPicture(const std::wstring& path, const stdconfig& settings, Image& canvas)
+{
+    StretchMappedPicture(path, settings, canvas, [](const std::uint8_t* data, std::size_t size, RowSink& sink) {
+        if (!DecodeBmp(data, size, sink))
+            throw AppError(L"Bitmap image is not valid");
+    });
 }
 
 void LoadJpegPicture(const std::wstring& path, const stdconfig& settings, Image& canvas)
@@ -81,23 +91,21 @@ void LoadJpegPicture(const std::wstring& path, const stdconfig& settings, Image&
 
 void LoadWebpPicture(const std::wstring& path, const stdconfig& settings, Image& canvas)
 {
-    FileHandle file = OpenPicture(path);
-    MappedFile bytes(file.get());
-    CanvasStretch stretch(canvas, StretchOptionsOf(settings));
-    switch (DecodeWebp(bytes.Data(), bytes.Size(), stretch)) {
-    case WebpResult::Ok: return;
-    case WebpResult::TooLarge: throw AppError(L"WebP image is too large");
-    case WebpResult::Invalid: throw AppError(L"WebP image is not valid");
-    }
+    StretchMappedPicture(path, settings, canvas, [](const std::uint8_t* data, std::size_t size, RowSink& sink) {
+        switch (DecodeWebp(data, size, sink)) {
+        case WebpResult::Ok: return;
+        case WebpResult::TooLarge: throw AppError(L"WebP image is too large");
+        case WebpResult::Invalid: throw AppError(L"WebP image is not valid");
+        }
+    });
 }
 
 // PNG, GIF and TIFF pictures, through the Windows Imaging Component.
 void LoadImagingPicture(const std::wstring& path, ImagingFormat format, const stdconfig& settings, Image& canvas)
 {
-    FileHandle file = OpenPicture(path);
-    MappedFile bytes(file.get());
-    CanvasStretch stretch(canvas, StretchOptionsOf(settings));
-    DecodeWithImaging(format, bytes.Data(), bytes.Size(), stretch);
+    StretchMappedPicture(path, settings, canvas, [format](const std::uint8_t* data, std::size_t size, RowSink& sink) {
+        DecodeWithImaging(format, data, size, sink);
+    });
 }
 
 struct DeleteEnhMetaFileFn { void operator()(HENHMETAFILE h) const { DeleteEnhMetaFile(h); } };
@@ -131,16 +139,8 @@ EnhMetaFile ConvertWindowsMetafile(const std::uint8_t* data, std::size_t size, c
 // Nothing reaches the platform's player before it passed the checks.
 EnhMetaFile ReadMetafile(const std::vector<std::uint8_t>& bytes)
 {
-    auto u32 = [&](std::size_t at) {
-        std::uint32_t v = 0;
-        std::memcpy(&v, bytes.data() + at, 4);
-        return v;
-    };
-    auto i16 = [&](std::size_t at) {
-        std::int16_t v = 0;
-        std::memcpy(&v, bytes.data() + at, 2);
-        return static_cast<int>(v);
-    };
+    auto u32 = [&](std::size_t at) { return le::U32(bytes.data() + at); };
+    auto i16 = [&](std::size_t at) { return static_cast<int>(static_cast<std::int16_t>(le::U16(bytes.data() + at))); };
     if (bytes.size() >= 88 && u32(0) == EMR_HEADER && u32(40) == ENHMETA_SIGNATURE) {
         const std::size_t length = CheckEnhancedMetafile(bytes.data(), bytes.size());
         return EnhMetaFile(length ? SetEnhMetaFileBits(static_cast<UINT>(length), bytes.data()) : nullptr);
