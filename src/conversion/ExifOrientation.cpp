@@ -2,30 +2,13 @@
 
 #include <cstring>
 
+#include "core/ByteOrder.h"
+
 namespace {
 
 constexpr std::uint32_t kOrientationTag = 0x0112;
 constexpr std::uint32_t kTypeShort = 3;
 constexpr std::size_t kEntrySize = 12;
-
-class TiffReader {
-public:
-    TiffReader(const std::uint8_t* data, bool bigEndian) : data_(data), bigEndian_(bigEndian) {}
-    std::uint32_t U16(std::size_t at) const
-    {
-        const std::uint8_t* p = data_ + at;
-        return bigEndian_ ? (static_cast<std::uint32_t>(p[0]) << 8 | p[1])
-                          : (static_cast<std::uint32_t>(p[1]) << 8 | p[0]);
-    }
-    std::uint32_t U32(std::size_t at) const
-    {
-        return bigEndian_ ? (U16(at) << 16 | U16(at + 2)) : (U16(at + 2) << 16 | U16(at));
-    }
-
-private:
-    const std::uint8_t* data_;
-    bool bigEndian_;
-};
 
 }  // namespace
 
@@ -42,7 +25,7 @@ int ReadExifOrientation(const std::uint8_t* data, std::size_t size)
         bigEndian = true;
     else if (!(tiff[0] == 'I' && tiff[1] == 'I'))
         return 1;
-    const TiffReader read(tiff, bigEndian);
+    const OrderedBytes read(tiff, length, bigEndian);
     if (read.U16(2) != 42)
         return 1;
     const std::uint32_t ifd = read.U32(4);

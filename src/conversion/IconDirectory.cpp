@@ -3,18 +3,13 @@
 #include <cstring>
 
 #include "conversion/TileTable.h"
+#include "core/ByteOrder.h"
 #include "core/LittleEndian.h"
 
 namespace {
 
 using le::U16;
 using le::U32;
-
-// PNG's own fields are big-endian.
-std::uint32_t BigU32(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) << 24 | p[1] << 16u | p[2] << 8u | p[3];
-}
 
 constexpr std::size_t kHeaderSize = 6;
 constexpr std::size_t kFileEntrySize = 16;
@@ -27,10 +22,10 @@ bool ReadOwnSize(const std::uint8_t* image, std::size_t size, std::uint32_t& wid
 {
     static const std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (size >= 8 && std::memcmp(image, kPng, 8) == 0) {
-        if (size < 8 + 8 + 13 || BigU32(image + 8) != 13 || std::memcmp(image + 12, "IHDR", 4) != 0)
+        if (size < 8 + 8 + 13 || be::U32(image + 8) != 13 || std::memcmp(image + 12, "IHDR", 4) != 0)
             return false;
-        width = BigU32(image + 16);
-        height = BigU32(image + 20);
+        width = be::U32(image + 16);
+        height = be::U32(image + 20);
         return true;
     }
     if (size < 12)

@@ -2,27 +2,9 @@
 
 #include <cstring>
 
+#include "core/ByteOrder.h"
+
 namespace {
-
-class Reader {
-public:
-    Reader(const std::uint8_t* data, std::size_t size, bool bigEndian) : data_(data), size_(size), big_(bigEndian) {}
-    bool Has(std::uint64_t at, std::uint64_t count) const { return at <= size_ && count <= size_ - at; }
-    std::uint64_t Get(std::uint64_t at, int bytes) const
-    {
-        std::uint64_t v = 0;
-        for (int i = 0; i < bytes; ++i) {
-            const std::uint64_t b = data_[at + static_cast<std::uint64_t>(i)];
-            v |= big_ ? b << (8 * (bytes - 1 - i)) : b << (8 * i);
-        }
-        return v;
-    }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    bool big_;
-};
 
 // Width x height pixels of `bitsPerPixel` each, rows padded to whole bytes.
 HeaderVerdict Judge(std::uint64_t width, std::uint64_t height, std::uint64_t bitsPerPixel,
@@ -42,7 +24,7 @@ ImagingHeader ReadPng(const std::uint8_t* data, std::size_t size, const ImagingL
 {
     static const std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     ImagingHeader header;
-    const Reader r(data, size, true);
+    const OrderedBytes r(data, size, true);
     if (!r.Has(0, 29) || std::memcmp(data, kSignature, 8) != 0 || r.Get(8, 4) != 13 ||
         std::memcmp(data + 12, "IHDR", 4) != 0)
         return header;
@@ -66,7 +48,7 @@ ImagingHeader ReadPng(const std::uint8_t* data, std::size_t size, const ImagingL
 ImagingHeader ReadGif(const std::uint8_t* data, std::size_t size, const ImagingLimits& limits)
 {
     ImagingHeader header;
-    const Reader r(data, size, false);
+    const OrderedBytes r(data, size, false);
     if (!r.Has(0, 13) || (std::memcmp(data, "GIF87a", 6) != 0 && std::memcmp(data, "GIF89a", 6) != 0))
         return header;
     const std::uint64_t screenWidth = r.Get(6, 2), screenHeight = r.Get(8, 2);
@@ -127,7 +109,7 @@ ImagingHeader ReadTiff(const std::uint8_t* data, std::size_t size, const Imaging
     ImagingHeader header;
     if (size < 8 || !((data[0] == 'I' && data[1] == 'I') || (data[0] == 'M' && data[1] == 'M')))
         return header;
-    const Reader r(data, size, data[0] == 'M');
+    const OrderedBytes r(data, size, data[0] == 'M');
     const std::uint64_t version = r.Get(2, 2);
     const bool big = version == 43;
     if (version != 42 && !(big && r.Has(0, 16) && r.Get(4, 2) == 8 && r.Get(6, 2) == 0))
