@@ -112,37 +112,30 @@ for p in "${source_packages[@]}"; do
   fi
 done
 
-# libjpeg-turbo, cross-built static with SIMD.
+# libjpeg-turbo, static with SIMD: cross-built for both Windows targets, and
+# natively for the fuzz targets and native tests.
 src=$(ls -d "$deps"/src/libjpeg-turbo-*/ | head -n 1)
-for arch in x86_64 i686; do
-  prefix="$deps/$arch"
-  [ -f "$prefix/lib/libjpeg.a" ] && continue
-  proc=$arch; [ $arch = i686 ] && proc=x86
-  rm -rf "$deps/jpeg-build-$arch"
-  cmake -S "$src" -B "$deps/jpeg-build-$arch" -G Ninja \
-    -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=$proc \
-    -DCMAKE_C_COMPILER=$arch-w64-mingw32-gcc-posix \
-    -DCMAKE_RC_COMPILER=$arch-w64-mingw32-windres \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=ON -DREQUIRE_SIMD=ON \
-    -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF -Wno-dev >"$deps/jpeg-$arch.log" 2>&1 || { cat "$deps/jpeg-$arch.log"; exit 1; }
-  cmake --build "$deps/jpeg-build-$arch" --target jpeg-static >>"$deps/jpeg-$arch.log" 2>&1 || { cat "$deps/jpeg-$arch.log"; exit 1; }
+build_jpeg() {   # name prefix cmake-options...
+  local build="$deps/jpeg-build-$1" log="$deps/jpeg-$1.log" prefix=$2
+  shift 2
+  rm -rf "$build"
+  cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DENABLE_SHARED=OFF -DWITH_SIMD=ON \
+    -DWITH_TURBOJPEG=OFF -Wno-dev "$@" >"$log" 2>&1 || { cat "$log"; exit 1; }
+  cmake --build "$build" --target jpeg-static >>"$log" 2>&1 || { cat "$log"; exit 1; }
   # Install only what we link against: the static library and its headers.
   mkdir -p "$prefix/lib" "$prefix/include"
-  cp "$deps/jpeg-build-$arch/libjpeg.a" "$prefix/lib/"
-  cp "$src"/jpeglib.h "$src"/jmorecfg.h "$src"/jerror.h "$deps/jpeg-build-$arch/jconfig.h" "$prefix/include/"
+  cp "$build/libjpeg.a" "$prefix/lib/"
+  cp "$src"/jpeglib.h "$src"/jmorecfg.h "$src"/jerror.h "$build/jconfig.h" "$prefix/include/"
+}
+for arch in x86_64 i686; do
+  [ -f "$deps/$arch/lib/libjpeg.a" ] && continue
+  proc=$arch; [ $arch = i686 ] && proc=x86
+  build_jpeg $arch "$deps/$arch" -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=$proc \
+    -DCMAKE_C_COMPILER=$arch-w64-mingw32-gcc-posix -DCMAKE_RC_COMPILER=$arch-w64-mingw32-windres \
+    -DCMAKE_INSTALL_PREFIX="$deps/$arch" -DENABLE_STATIC=ON -DREQUIRE_SIMD=ON -DWITH_JAVA=OFF
 done
-# The same source, built natively, serves the fuzz targets and native tests.
-prefix="$deps/native"
-if [ ! -f "$prefix/lib/libjpeg.a" ]; then
-  rm -rf "$deps/jpeg-build-native"
-  cmake -S "$src" -B "$deps/jpeg-build-native" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_POSITION_INDEPENDENT_CODE=ON -DENABLE_SHARED=OFF -DWITH_SIMD=ON \
-    -DWITH_TURBOJPEG=OFF -Wno-dev >"$deps/jpeg-native.log" 2>&1 || { cat "$deps/jpeg-native.log"; exit 1; }
-  cmake --build "$deps/jpeg-build-native" --target jpeg-static >>"$deps/jpeg-native.log" 2>&1 || { cat "$deps/jpeg-native.log"; exit 1; }
-  mkdir -p "$prefix/lib" "$prefix/include"
-  cp "$deps/jpeg-build-native/libjpeg.a" "$prefix/lib/"
-  cp "$src"/jpeglib.h "$src"/jmorecfg.h "$src"/jerror.h "$deps/jpeg-build-native/jconfig.h" "$prefix/include/"
+if [ ! -f "$deps/native/lib/libjpeg.a" ]; then
+  build_jpeg native "$deps/native" -DCMAKE_POSITION_INDEPENDENT_CODE=ON
 fi
 
 # libwebp's decoder alone (no encoder, no tools), static: cross-built for both
