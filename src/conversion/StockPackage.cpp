@@ -115,22 +115,29 @@ bool StockPackage::FindEntry(std::uint32_t tableOffset, std::uint16_t id, bool f
     return false;
 }
 
-ByteView StockPackage::Entry(std::uint16_t id) const
+std::optional<ByteView> StockPackage::Find(std::uint16_t id) const
 {
     std::uint32_t type = 0, name = 0, language = 0;
     if (!image_ || resourceRva_ == 0 ||
         !FindEntry(0, kResourceTypeRcdata, false, type) || !(type & kHighBit) ||
         !FindEntry(type & ~kHighBit, id, false, name) || !(name & kHighBit) ||
         !FindEntry(name & ~kHighBit, 0, true, language) || (language & kHighBit))
-        throw AppError(MissingResourceMessage(id));
+        return std::nullopt;
     const std::uint8_t* data = AtRva(std::uint64_t{resourceRva_} + language, 16);
     if (!data)
-        throw AppError(MissingResourceMessage(id));
+        return std::nullopt;
     const std::uint32_t size = U32(data + 4);
     const std::uint8_t* bytes = AtRva(U32(data), size);
     if (!bytes)
-        throw AppError(MissingResourceMessage(id));
+        return std::nullopt;
     return ByteView{bytes, size};
+}
+
+ByteView StockPackage::Entry(std::uint16_t id) const
+{
+    if (const std::optional<ByteView> entry = Find(id))
+        return *entry;
+    throw AppError(MissingResourceMessage(id));
 }
 
 std::wstring MissingResourceMessage(std::uint16_t id)

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ public:
     // The bytes of RCDATA resource `id` in place, first language found.
     // Throws AppError "Resource <id> not found" when there is none.
     ByteView Entry(std::uint16_t id) const;
+    // The same, or nothing when the package has no such resource.
+    std::optional<ByteView> Find(std::uint16_t id) const;
     void Close();
     bool IsOpen() const { return image_ != nullptr; }
 

@@ -2,7 +2,10 @@
 
 #include <commctrl.h>
 
+#include <utility>
+
 #include "conversion/win/ConvertPicture.h"
+#include "conversion/win/KeptBackgrounds.h"
 #include "conversion/win/Restore.h"
 #include "core/CommandLine.h"
 #include "core/GameCommandLine.h"
@@ -36,6 +39,7 @@ const MenuDef kMainMenu[] = {
     {L"N1", L"Файл", 0, true},
     {L"N2", L"Выбрать картинку\tCtrl+O", kN2, false},
     {L"N10", L"Восстановить картинку", kN10, false},
+    {L"N11", L"Вернуть предыдущий фон\tCtrl+Z", kN11, false},
     {L"N7", L"-", 0, false},
     {L"CS1", L"Запустить CS\tCtrl+R", kCS1, false},
     {L"N3", L"-", 0, false},
@@ -50,6 +54,7 @@ const MenuDef kMainMenu[] = {
 
 ACCEL kShortcuts[] = {
     {FCONTROL | FVIRTKEY, 'O', kN2},
+    {FCONTROL | FVIRTKEY, 'Z', kN11},
     {FCONTROL | FVIRTKEY, 'R', kCS1},
     {FCONTROL | FVIRTKEY, 'W', kN4},
     {FCONTROL | FVIRTKEY, 'P', kN13},
@@ -151,8 +156,8 @@ void TForm1::Show()
 void TForm1::Close()
 {
     // The window stays up, with its status line and its error reports, until
-    // the conversion has ended; the close step follows it.
-    if (converting_ > 0) {
+    // the change of the background has ended; the close step follows it.
+    if (busy_) {
         closePending_ = true;
         return;
     }
@@ -190,6 +195,10 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DROPFILES:
         FormDropFiles(reinterpret_cast<HDROP>(wParam));
         return 0;
+    case WM_INITMENUPOPUP:
+        // Another run may have kept or removed the previous background.
+        UpdateCommands();
+        return 0;
     case WM_CLOSE:
         Close();
         return 0;
@@ -206,16 +215,17 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 
 void TForm1::OnCommand(int id)
 {
-    // The window is on its way out once the running conversion ends.
+    // The window is on its way out once the running change ends.
     if (closePending_)
         return;
+    if (!CommandAvailable(id)) {
+        UpdateCommands();
+        return;
+    }
     switch (id) {
     case kN2: N2Click(); break;
-    case kN10:
-        if (GetMenuState(Menu(), kN10, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED))
-            return;
-        N10Click();
-        break;
+    case kN10: N10Click(); break;
+    case kN11: N11Click(); break;
     case kCS1: CS1Click(); break;
     case kN4: N4Click(); break;
     case kN13: N13Click(); break;
@@ -257,15 +267,37 @@ void TForm1::ConversionDone()
 
 void TForm1::RestoreDone() { SetStatus(L"Готово"); }
 
+void TForm1::StockBackgroundKept()
+{
+    stockAvailable_ = true;
+    UpdateCommands();
+}
+
+bool TForm1::CommandAvailable(int id) const
+{
+    switch (id) {
+    case kN2: return !busy_;
+    case kN10: return !busy_ && stockAvailable_;
+    case kN11: return !busy_ && HasPreviousBackground();
+    default: return true;
+    }
+}
+
+void TForm1::UpdateCommands()
+{
+    for (const int id : {kN2, kN10, kN11})
+        EnableMenuItem(Menu(), id, MF_BYCOMMAND | (CommandAvailable(id) ? MF_ENABLED : MF_GRAYED));
+    DrawMenuBar(handle_);
+}
+
 void TForm1::ProcessMessages() { ::ProcessMessages(); }
 
 void TForm1::FormCreate()
 {
     ApplicationTitle = L"CS Velmora";
     SetWindowTextW(handle_, ApplicationTitle.c_str());
-    const bool package = IsExistingFile(ProgramFolder() + L"cs16img.ipk");
-    EnableMenuItem(Menu(), kN10, MF_BYCOMMAND | (package ? MF_ENABLED : MF_GRAYED));
-    DrawMenuBar(handle_);
+    stockAvailable_ = IsExistingFile(StockPackagePath());
+    UpdateCommands();
 }
 
 void TForm1::FormActivate()
@@ -300,21 +332,38 @@ void TForm1::FormDropFiles(HDROP drop)
     // (its menu commands are ignored then too).
     if (path.empty() || closePending_ || !IsWindowEnabled(handle_))
         return;
+    if (busy_) {
+        droppedPicture_ = std::move(path);
+        return;
+    }
     Convert(path);
 }
 
 bool TForm1::Convert(const std::wstring& path)
 {
-    bool converted = false;
-    ++converting_;
+    return ChangeBackground([&] { ConvertPicture(path, Settings, *this); });
+}
+
+template <typename Job>
+bool TForm1::ChangeBackground(Job job)
+{
+    busy_ = true;
+    UpdateCommands();
+    bool done = false;
     Guarded(handle_, [&] {
-        ConvertPicture(path, Settings, *this);
-        converted = true;
+        job();
+        done = true;
     });
-    --converting_;
-    if (closePending_ && converting_ == 0)
+    while (!droppedPicture_.empty() && !closePending_) {
+        const std::wstring picture = std::exchange(droppedPicture_, std::wstring());
+        Guarded(handle_, [&] { ConvertPicture(picture, Settings, *this); });
+    }
+    droppedPicture_.clear();
+    busy_ = false;
+    UpdateCommands();
+    if (closePending_)
         Close();
-    return converted;
+    return done;
 }
 
 void TForm1::N10Click()
@@ -322,11 +371,22 @@ void TForm1::N10Click()
     if (ShowMessageBox(handle_, L"Точно восстановить?", L"Восстановление",
                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) != IDYES)
         return;
-    if (RestoreStockBackground(*this))
+    bool opened = true;
+    ChangeBackground([&] { opened = RestoreStockBackground(*this); });
+    if (opened)
         return;
     ShowPlainMessage(handle_, L"Не найден файл \"cs16img.ipk\".");
-    EnableMenuItem(Menu(), kN10, MF_BYCOMMAND | MF_GRAYED);
-    DrawMenuBar(handle_);
+    stockAvailable_ = false;
+    UpdateCommands();
+}
+
+void TForm1::N11Click()
+{
+    bool kept = true;
+    ChangeBackground([&] { kept = RestorePreviousBackground(*this); });
+    if (!kept)
+        ShowPlainMessage(handle_, L"Не найден файл \"Velmora-previous.ipk\".");
+    UpdateCommands();
 }
 
 void TForm1::CS1Click() { LaunchGame(); }

@@ -12,6 +12,7 @@
 enum MenuId : int {
     kN2 = 102,   // "Выбрать картинку"
     kN10 = 110,  // "Восстановить картинку"
+    kN11 = 111,  // "Вернуть предыдущий фон"
     kCS1 = 120,  // "Запустить CS"
     kN4 = 104,   // "Выход"
     kN13 = 113,  // "Настройки"
@@ -39,6 +40,7 @@ public:
     void TileSaved(int index) override;
     void ConversionDone() override;
     void RestoreDone() override;
+    void StockBackgroundKept() override;
     void ProcessMessages() override;
     bool Closing() const override { return closing_ || closePending_; }
 
@@ -47,13 +49,15 @@ public:
     void FormClose();
     void N2Click();
     void N10Click();
+    void N11Click();
     void CS1Click();
     void N4Click();
     void N13Click();
     void N9Click();
     void N6Click();
     // Files dropped on the window from Explorer: the first of them is
-    // converted as a picture chosen through N2 is.
+    // converted as a picture chosen through N2 is; during another change of
+    // the background, once that has ended.
     void FormDropFiles(HDROP drop);
 
 private:
@@ -63,9 +67,19 @@ private:
     void OnCommand(int id);
     void SetStatus(const std::wstring& text);
     void SetProgress(int position);
-    // Runs the conversion and reports its error; false when it failed. A close
-    // requested meanwhile takes effect when the outermost conversion has ended.
+    // Runs the conversion and reports its error; false when it failed.
     bool Convert(const std::wstring& path);
+    // Runs one change of the background (a conversion, a restore, an undo)
+    // and reports its error; false when it failed. Meanwhile the commands
+    // that change the background are unavailable, and a picture dropped on
+    // the window is remembered, the last one winning, and converted when the
+    // change has ended: the background is always wholly one picture. A close
+    // requested meanwhile takes effect once all that has ended.
+    template <typename Job>
+    bool ChangeBackground(Job job);
+    // Whether a menu command can run now; the menu shows the same.
+    bool CommandAvailable(int id) const;
+    void UpdateCommands();
 
     // The command-line switches and what the window does for each.
     struct Switch;
@@ -75,8 +89,12 @@ private:
     FormControls controls_;
     bool activated_ = false;
     bool closing_ = false;
-    int converting_ = 0;         // conversions running, nested ones included
-    bool closePending_ = false;  // a close requested while converting
+    bool busy_ = false;              // a change of the background is running
+    std::wstring droppedPicture_;    // dropped meanwhile, converted after it
+    bool closePending_ = false;      // a close requested meanwhile
+    // Whether "Восстановить картинку" can find the stock package: it is there
+    // at start or made in this run, and no restore has failed to open it.
+    bool stockAvailable_ = false;
 };
 
 extern TForm1* Form1;

@@ -163,38 +163,48 @@ TEST(ConversionErrors, UnwritableTileStaysWholeAndStopsTheConversion)
 }
 
 // Another program holds tile 5 open while the conversion replaces it: the
-// game reading it, a virus scanner. Without any sharing the tile cannot be
-// opened; with all sharing it still cannot be replaced while it is open.
+// game reading it, a virus scanner. Held without any sharing it cannot even
+// be read to be kept as the previous background, and nothing changes; held
+// with all sharing it still cannot be replaced while it is open.
 TEST(ConversionErrors, TileHeldOpenByAnotherProgram)
 {
-    for (DWORD share : {DWORD{0}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}}) {
-        SCOPED_TRACE(share);
-        const std::vector<std::uint8_t> old(1000, 0x5A);
-        {
-            GameFolder game;
-            const std::wstring path = game.Root() + L"photo.bmp";
-            WriteBytes(path, Bmp24(Pattern(80, 60)));
-            WriteBytes(game.Tile(4), old);
-            HeldFile held(game.Tile(4), share);
-            EXPECT_EQ(ExpectError(game, path, L"File access denied."), L"Обработка изображения \"800_2_a_loading\"...");
-            held.Release();
-            EXPECT_EQ(ReadBytes(game.Tile(4)), old);
-            EXPECT_EQ(BackgroundFiles(game), kFirstFiveTiles);
-        }
-        {
-            // Let go a moment after the conversion has reached the tile: it waits and goes on.
-            GameFolder game;
-            const std::wstring path = game.Root() + L"photo.bmp";
-            WriteBytes(path, Bmp24(Pattern(80, 60)));
-            WriteBytes(game.Tile(4), old);
-            HeldFile held(game.Tile(4), share);
-            held.ReleaseAfter(game.Background() + L"800_2_a_loading.bmp", std::chrono::milliseconds(300));
-            EXPECT_TRUE(RunSetBg(game, path));
-            EXPECT_EQ(ReadBytes(game.Tile(4)).size(), 196626u);
-            EXPECT_EQ(BackgroundFiles(game).size(), 12u);
-            for (const std::wstring& name : BackgroundFiles(game))
-                EXPECT_EQ(name.substr(name.size() - 4), L".tga") << Narrow(name);
-        }
+    const std::vector<std::uint8_t> old(1000, 0x5A);
+    {
+        GameFolder game;
+        const std::wstring path = game.Root() + L"photo.bmp";
+        WriteBytes(path, Bmp24(Pattern(80, 60)));
+        WriteBytes(game.Tile(4), old);
+        HeldFile held(game.Tile(4), 0);
+        EXPECT_EQ(ExpectError(game, path, L"Cannot open file \"" + game.Tile(4) + L"\". "), kIdleStatus);
+        held.Release();
+        EXPECT_EQ(ReadBytes(game.Tile(4)), old);
+        EXPECT_EQ(BackgroundFiles(game), std::vector<std::wstring>{L"800_2_a_loading.tga"});
+    }
+    const DWORD allSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    {
+        GameFolder game;
+        const std::wstring path = game.Root() + L"photo.bmp";
+        WriteBytes(path, Bmp24(Pattern(80, 60)));
+        WriteBytes(game.Tile(4), old);
+        HeldFile held(game.Tile(4), allSharing);
+        EXPECT_EQ(ExpectError(game, path, L"File access denied."), L"Обработка изображения \"800_2_a_loading\"...");
+        held.Release();
+        EXPECT_EQ(ReadBytes(game.Tile(4)), old);
+        EXPECT_EQ(BackgroundFiles(game), kFirstFiveTiles);
+    }
+    {
+        // Let go a moment after the conversion has reached the tile: it waits and goes on.
+        GameFolder game;
+        const std::wstring path = game.Root() + L"photo.bmp";
+        WriteBytes(path, Bmp24(Pattern(80, 60)));
+        WriteBytes(game.Tile(4), old);
+        HeldFile held(game.Tile(4), allSharing);
+        held.ReleaseAfter(game.Background() + L"800_2_a_loading.bmp", std::chrono::milliseconds(300));
+        EXPECT_TRUE(RunSetBg(game, path));
+        EXPECT_EQ(ReadBytes(game.Tile(4)).size(), 196626u);
+        EXPECT_EQ(BackgroundFiles(game).size(), 12u);
+        for (const std::wstring& name : BackgroundFiles(game))
+            EXPECT_EQ(name.substr(name.size() - 4), L".tga") << Narrow(name);
     }
 }
 

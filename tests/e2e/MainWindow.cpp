@@ -1,7 +1,9 @@
+#include "Backgrounds.h"
 #include "Driver.h"
 #include "Form2Driver.h"
 #include "Pictures.h"
 #include "UnixTools.h"
+#include "conversion/StockPackageWriter.h"
 #include "core/LockName.h"
 #include "core/win/BackgroundLock.h"
 #include "core/win/Handles.h"
@@ -20,28 +22,6 @@
 
 namespace {
 
-// Presses a key chord in the foreground window, as the user's keyboard does.
-void PressKeys(HWND window, std::initializer_list<WORD> keys)
-{
-    SetForegroundWindow(window);
-    WaitUntil([&] { return GetForegroundWindow() == window; }, std::chrono::seconds(3));
-    std::vector<INPUT> inputs;
-    for (WORD key : keys) {
-        INPUT in{};
-        in.type = INPUT_KEYBOARD;
-        in.ki.wVk = key;
-        inputs.push_back(in);
-    }
-    for (auto it = keys.end(); it != keys.begin();) {
-        INPUT in{};
-        in.type = INPUT_KEYBOARD;
-        in.ki.wVk = *--it;
-        in.ki.dwFlags = KEYEVENTF_KEYUP;
-        inputs.push_back(in);
-    }
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
 RECT ClientRectIn(HWND child, HWND parent)
 {
     RECT r;
@@ -49,6 +29,8 @@ RECT ClientRectIn(HWND child, HWND parent)
     MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
     return r;
 }
+
+constexpr DWORD kAllSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 struct Launch {
     std::string config;
@@ -106,6 +88,7 @@ TEST(MainWindow, LooksAsDefined)
     };
     const Item items[] = {
         {L"Выбрать картинку", L"Ctrl+O", true}, {L"Восстановить картинку", L"", false},
+        {L"Вернуть предыдущий фон", L"Ctrl+Z", false},
         {L"Запустить CS", L"Ctrl+R", true},     {L"Выход", L"Ctrl+W", true},
         {L"Настройки", L"Ctrl+P", true},        {L"Помощь", L"F1", true},
         {L"О программе", L"", true},
@@ -120,7 +103,8 @@ TEST(MainWindow, LooksAsDefined)
     std::wstring layout;
     for (const MenuEntry& e : ReadMenu(main))
         layout += std::wstring(static_cast<std::size_t>(e.depth), L' ') + e.caption + L"|";
-    EXPECT_EQ(Narrow(layout), "Файл| Выбрать картинку| Восстановить картинку| -| Запустить CS| -| Выход|"
+    EXPECT_EQ(Narrow(layout), "Файл| Выбрать картинку| Восстановить картинку| Вернуть предыдущий фон| -| Запустить CS| -|"
+                              " Выход|"
                               "Сервис| Настройки|Помощь| Помощь| -| О программе|");
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_TRUE(app.WaitExit());
@@ -403,7 +387,8 @@ TEST(MainWindow, ChoosesAPictureThroughTheOpenDialog)
 
 // Closing while a conversion runs: the window stays up with its status line
 // until the conversion has ended, then the settings are saved once and the
-// program ends. A held tile keeps the conversion at a known point.
+// program ends. A tile held open, with all sharing so that it can still be
+// read and kept, cannot be replaced: it keeps the conversion at a known point.
 TEST(MainWindow, ClosingDuringAConversionWaitsForItsEnd)
 {
     const std::string config = "[Config]\r\nColors=2\r\n";
@@ -414,7 +399,7 @@ TEST(MainWindow, ClosingDuringAConversionWaitsForItsEnd)
         WriteBytes(picture, Bmp24(Pattern(80, 60)));
         WriteText(game.Config(), config);
         WriteText(game.Tile(11), "old");
-        HeldFile held(game.Tile(11), 0);
+        HeldFile held(game.Tile(11), kAllSharing);
         Velmora app;
         app.Start(game, L"/setbg \"" + picture + L"\"");
         HWND main = app.MainWindow();
@@ -444,8 +429,8 @@ TEST(MainWindow, ClosingDuringAConversionWaitsForItsEnd)
         WriteText(game.Config(), config);
         WriteText(game.Tile(0), "old");
         WriteText(game.Tile(11), "old");
-        HeldFile first(game.Tile(0), 0);
-        HeldFile last(game.Tile(11), 0);
+        HeldFile first(game.Tile(0), kAllSharing);
+        HeldFile last(game.Tile(11), kAllSharing);
         Velmora app;
         app.Start(game);
         HWND main = app.MainWindow();
@@ -629,10 +614,12 @@ TEST(MainWindow, ConvertsTheFirstPictureDroppedOnIt)
     EXPECT_TRUE(app.WaitExit());
 }
 
-// A drop while a conversion runs is handled as the menu command is then: at
-// once, inside the running conversion, which goes on afterwards. The running
-// conversion is held waiting for the folder, which the test keeps locked.
-TEST(MainWindow, APictureDroppedDuringAConversionIsHandledAtOnce)
+// One change of the background at a time: while a conversion runs, the
+// commands that change the background are grey and refused even when they
+// arrive, and pictures dropped meanwhile wait for it, the last one winning, so
+// the background is always wholly one picture. The running conversion is held
+// waiting for the folder, which the test keeps locked.
+TEST(MainWindow, PicturesDroppedDuringAConversionWaitForIt)
 {
     GameFolder game;
     WriteConfig(game, kIdentity);
@@ -640,6 +627,10 @@ TEST(MainWindow, APictureDroppedDuringAConversionIsHandledAtOnce)
     WriteBytes(red, Bmp24(Image(16, 12, 0xFF0000)));
     WriteBytes(green, Bmp24(Image(16, 12, 0x00FF00)));
     WriteText(game.Root() + L"old.pcx", "not a picture");
+    // Something to restore and to undo, were they allowed.
+    ASSERT_TRUE(RunSetBg(game, green));
+    WriteTiles(game, StockTiles());
+    WriteBytes(StockPackageOf(game), MakeStockPackage(StockTiles()));
     KernelHandle lock(CreateMutexW(nullptr, TRUE, BackgroundLockName(CanonicalFolder(game.Background())).c_str()));
     ASSERT_TRUE(lock);
     Velmora app;
@@ -647,25 +638,37 @@ TEST(MainWindow, APictureDroppedDuringAConversionIsHandledAtOnce)
     HWND main = app.MainWindow();
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(WaitInteractive(app, main));
+    ASSERT_TRUE(ItemEnabled(main, kRestoreItem));
+    ASSERT_TRUE(ItemEnabled(main, kUndoItem));
 
     ASSERT_TRUE(DropFiles(main, {red}));
     ASSERT_TRUE(app.WaitStatus(L"Ожидание окончания другой обработки..."));
-    // Its error comes while the first conversion still waits.
+    for (const wchar_t* item : {L"Выбрать картинку", kRestoreItem, kUndoItem})
+        EXPECT_FALSE(ItemEnabled(main, item)) << Narrow(item);
+    for (int command : {102, 110, 111})
+        PostMessageW(main, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+    PressKeys(main, {VK_CONTROL, 'Z'});
     ASSERT_TRUE(DropFiles(main, {game.Root() + L"old.pcx"}));
-    ASSERT_TRUE(ExpectBoxAndPressOk(app, {L"Unknown picture file extension (.pcx)", L"CS Velmora", kErrorIcon, main}));
-    EXPECT_TRUE(BackgroundFiles(game).empty());
-
-    // A second picture runs to its end before the first goes on: red last.
+    ASSERT_TRUE(DropFiles(main, {game.Root() + L"red.bmp"}));
     ASSERT_TRUE(DropFiles(main, {green}));
     Settle(main);
+    EXPECT_FALSE(app.HasMessageBox());
+    EXPECT_EQ(ReadTiles(game), StockTiles());
+
+    // Red is made, then green, the last dropped; nothing else comes between.
     ReleaseMutex(lock.get());
     EXPECT_TRUE(WaitUntil([&] {
-        if (WindowText(FindChild(main, L"Static")) != L"Готово" || BackgroundFiles(game).size() != 12)
+        if (WindowText(FindChild(main, L"Static")) != L"Готово" || !ItemEnabled(main, L"Выбрать картинку"))
             return false;
         const Image canvas = CanvasFromTiles(game);
-        return canvas.At(0, 0) == 0xFF0000 && canvas.At(799, 599) == 0xFF0000;
+        return canvas.At(0, 0) == 0x00FF00 && canvas.At(799, 599) == 0x00FF00;
     }, std::chrono::seconds(60)));
     EXPECT_FALSE(app.HasMessageBox());
+    // The one before green is red: the restore and the undo never ran.
+    EXPECT_FALSE(ChooseUndo(app, main));
+    EXPECT_TRUE(WaitUntil([&] { return CanvasFromTiles(game).At(0, 0) == 0xFF0000; }));
+    EXPECT_FALSE(ChooseUndo(app, main));
+    EXPECT_TRUE(WaitUntil([&] { return CanvasFromTiles(game).At(0, 0) == 0x00FF00; }));
     PostMessageW(main, WM_CLOSE, 0, 0);
     EXPECT_TRUE(app.WaitExit());
 }

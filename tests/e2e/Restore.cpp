@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 
+#include "Backgrounds.h"
 #include "Driver.h"
 #include "Pictures.h"
 #include "UnixTools.h"
@@ -13,29 +14,10 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-const wchar_t kRestore[] = L"Восстановить картинку";
 const wchar_t kNotFound[] = L"Не найден файл \"cs16img.ipk\".";
 
-std::wstring Package(const GameFolder& game) { return game.Root() + L"cs16img.ipk"; }
+std::wstring Package(const GameFolder& game) { return StockPackageOf(game); }
 std::wstring Fixture(const wchar_t* name) { return TestProgramFolder() + L"fixtures\\" + name; }
-
-// Stand-ins for the game's stock tiles: any bytes do, the restore copies them.
-Bytes StockTile(int index)
-{
-    Bytes bytes(1000 + 131 * index);
-    for (std::size_t k = 0; k < bytes.size(); ++k)
-        bytes[k] = static_cast<std::uint8_t>((k * (index + 3)) ^ (k >> 5));
-    return bytes;
-}
-
-std::vector<Bytes> StockTiles()
-{
-    std::vector<Bytes> tiles;
-    for (int i = 0; i < 12; ++i)
-        tiles.push_back(StockTile(i));
-    return tiles;
-}
 
 Bytes OldTile(int index)
 {
@@ -45,18 +27,10 @@ Bytes OldTile(int index)
 
 void WriteOldTiles(const GameFolder& game)
 {
-    for (int i = 0; i < 12; ++i) {
-        SetFileAttributesW(game.Tile(i).c_str(), FILE_ATTRIBUTE_NORMAL);
-        WriteBytes(game.Tile(i), OldTile(i));
-    }
-}
-
-std::vector<Bytes> ReadTiles(const GameFolder& game)
-{
     std::vector<Bytes> tiles;
     for (int i = 0; i < 12; ++i)
-        tiles.push_back(FileExists(game.Tile(i)) ? ReadBytes(game.Tile(i)) : Bytes());
-    return tiles;
+        tiles.push_back(OldTile(i));
+    WriteTiles(game, tiles);
 }
 
 int RunTool(const std::wstring& arguments)
@@ -75,34 +49,7 @@ int RunTool(const std::wstring& arguments)
     return static_cast<int>(code);
 }
 
-// Answers a box and waits until the program is back in a message loop: the
-// restore runs on the window's thread, so the program is idle again only once
-// the restore has ended or shows its own box.
-void AnswerAndSettle(HWND box, int answer, HWND main)
-{
-    EXPECT_TRUE(Dismiss(box, answer));
-    Settle(main);
-}
-
-// Chooses the menu item and answers the confirmation with `answer`; returns
-// the box that the restore shows, if any.
-std::optional<MessageBoxInfo> ChooseRestore(const Velmora& app, HWND main, int answer = IDYES)
-{
-    ChooseMenuItem(main, kRestore);
-    MessageBoxInfo confirm;
-    if (!app.WaitMessageBox(confirm)) {
-        ADD_FAILURE() << "no confirmation box";
-        return std::nullopt;
-    }
-    EXPECT_EQ(confirm.text, L"Точно восстановить?");
-    AnswerAndSettle(confirm.window, answer, main);
-    MessageBoxInfo box;
-    if (!app.WaitMessageBox(box, std::chrono::milliseconds(0)))
-        return std::nullopt;
-    return box;
-}
-
-bool N10Enabled(HWND main) { return FindMenuItem(main, kRestore).enabled; }
+bool N10Enabled(HWND main) { return ItemEnabled(main, kRestoreItem); }
 
 Bytes ZlibWithDictionary(const Bytes& data)
 {
@@ -246,7 +193,7 @@ TEST(Restore, ConfirmsThenPutsBackTheTilesOfAPackageMadeByTheTool)
     ASSERT_TRUE(N10Enabled(main));
 
     // The confirmation, answered No: nothing happens.
-    ChooseMenuItem(main, kRestore);
+    ChooseMenuItem(main, kRestoreItem);
     MessageBoxInfo confirm;
     ASSERT_TRUE(app.WaitMessageBox(confirm));
     EXPECT_EQ(confirm.text, L"Точно восстановить?");

@@ -784,6 +784,27 @@ MenuItem FindMenuItem(HWND window, const std::wstring& caption)
     return item;
 }
 
+void PressKeys(HWND window, std::initializer_list<WORD> keys)
+{
+    SetForegroundWindow(window);
+    WaitUntil([&] { return GetForegroundWindow() == window; }, std::chrono::seconds(3));
+    std::vector<INPUT> inputs;
+    for (WORD key : keys) {
+        INPUT in{};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = key;
+        inputs.push_back(in);
+    }
+    for (auto it = keys.end(); it != keys.begin();) {
+        INPUT in{};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = *--it;
+        in.ki.dwFlags = KEYEVENTF_KEYUP;
+        inputs.push_back(in);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
 void ChooseMenuItem(HWND window, const std::wstring& caption)
 {
     MenuItem item = FindMenuItem(window, caption);

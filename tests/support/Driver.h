@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <initializer_list>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -181,6 +182,8 @@ struct MenuEntry {
     std::wstring shortcut;
 };
 std::vector<MenuEntry> ReadMenu(HWND window);
+// Presses a key chord in the foreground window, as the user's keyboard does.
+void PressKeys(HWND window, std::initializer_list<WORD> keys);
 // Chooses a menu item as the user does (a greyed item does nothing); asynchronous.
 void ChooseMenuItem(HWND window, const std::wstring& caption);
 // Opens the open-picture dialog through the main window's menu and waits for

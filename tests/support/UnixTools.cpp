@@ -167,13 +167,19 @@ void TmpfsScope::LeaveFree(unsigned long long bytes)
                  std::to_string(bytes) + " )) " + dir);
 }
 
-FullDiskGame::FullDiskGame(const GameFolder& game, const std::string& config)
+FullDiskGame::FullDiskGame(const GameFolder& game, const std::string& config, const std::vector<DiskFile>& files)
     : root_(game.Root() + L"disk\\"),
       disk_(NewFolder(root_.substr(0, root_.size() - 1)), "64k")
 {
     WriteText(root_ + L"hl.exe", "");
     if (!config.empty())
         WriteText(Config(), config);
+    for (const DiskFile& file : files) {
+        for (std::size_t slash = file.path.find(L'\\'); slash != std::wstring::npos;
+             slash = file.path.find(L'\\', slash + 1))
+            CreateDirectoryW((root_ + file.path.substr(0, slash)).c_str(), nullptr);
+        WriteBytes(root_ + file.path, file.bytes);
+    }
     const std::string root = UnixPath(root_);
     RunUnixShell("ln -s " + ShellQuote(UnixPath(game.Exe())) + " " + ShellQuote(root + "/Velmora.exe") +
                  "; dd if=/dev/zero of=" + ShellQuote(root + "/filler") + " bs=4096 2>/dev/null");

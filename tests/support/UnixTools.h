@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -53,12 +54,19 @@ private:
     std::wstring folder_;
 };
 
+// A file of a game folder: its path below the folder, and its bytes.
+struct DiskFile {
+    std::wstring path;
+    std::vector<std::uint8_t> bytes;
+};
+
 // A game folder on a full disk: a small tmpfs mounted on <game>disk\ holding
 // hl.exe, a link to the game's Velmora.exe, the configuration file `config`
-// unless it is empty, and a filler file that takes all the room left.
+// unless it is empty, the given files (their folders made as needed), and a
+// filler file that takes all the room left.
 class FullDiskGame {
 public:
-    FullDiskGame(const GameFolder& game, const std::string& config);
+    FullDiskGame(const GameFolder& game, const std::string& config, const std::vector<DiskFile>& files = {});
     const std::wstring& Root() const { return root_; }   // with trailing backslash
     std::wstring Exe() const { return root_ + L"Velmora.exe"; }
     std::wstring Config() const { return root_ + L"Velmora.cfg"; }

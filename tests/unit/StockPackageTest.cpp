@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "conversion/StockPackageWriter.h"
+#include "conversion/TilePackage.h"
 #include "core/AppError.h"
 #include "core/LittleEndian.h"
 
@@ -262,4 +263,40 @@ TEST(StockPackage, DamagedEntriesFailWithTheirErrors)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ErrorOf([&] { Inflate(c.entry); }), c.error) << c.name;
+}
+
+// A background packed as it stands comes back as it stood, absent tiles
+// included; a whole one packs exactly as MakeStockPackage packs its files.
+TEST(TilePackage, KeepsPresentAndAbsentTiles)
+{
+    const std::vector<Bytes> twelve = TwelveTiles();
+    TileFiles whole;
+    for (int i = 0; i < 12; ++i)
+        whole[i] = twelve[i];
+    EXPECT_TRUE(HoldsEveryTile(whole));
+    EXPECT_EQ(PackTileFiles(whole, Z_BEST_COMPRESSION), MakeStockPackage(twelve));
+
+    TileFiles partial = whole;
+    partial[0].reset();
+    partial[11].reset();
+    EXPECT_FALSE(HoldsEveryTile(partial));
+    for (const TileFiles& tiles : {whole, partial, TileFiles()}) {
+        const Bytes image = PackTileFiles(tiles, Z_BEST_SPEED);
+        StockPackage package;
+        ASSERT_TRUE(package.Open(image.data(), image.size()));
+        EXPECT_EQ(UnpackTileFiles(package), tiles);
+    }
+}
+
+// A damaged entry fails the whole unpacking, before anything is written.
+TEST(TilePackage, ADamagedEntryFailsTheWhole)
+{
+    std::vector<PackageResource> resources;
+    for (int i = 0; i < 12; ++i)
+        resources.push_back({static_cast<std::uint16_t>(i + 1), MakeStockTileEntry(TileFile(i, 300))});
+    resources[6].bytes.resize(10);
+    const Bytes image = MakeResourceImage(resources);
+    StockPackage package;
+    ASSERT_TRUE(package.Open(image.data(), image.size()));
+    EXPECT_EQ(ErrorOf([&] { UnpackTileFiles(package); }), L"Stream read error");
 }

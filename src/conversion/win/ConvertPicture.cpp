@@ -9,6 +9,7 @@
 #include "conversion/TgaEncoder.h"
 #include "conversion/TileTable.h"
 #include "conversion/win/DibCanvas.h"
+#include "conversion/win/KeptBackgrounds.h"
 #include "conversion/win/PictureLoader.h"
 #include "core/AppError.h"
 #include "core/Settings.h"
@@ -119,6 +120,7 @@ void ConvertPicture(const std::wstring& path, const stdconfig& settings, Convers
     BackgroundLock lock(folder);
     if (!AcquireBackgroundLock(lock, view))
         return;
+    KeepBackground(folder, view);
     for (int i = 0; i < kTileCount; ++i) {
         const std::wstring name = TileNames[i];
         view.TileStarted(i, name);

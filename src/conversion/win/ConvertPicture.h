@@ -19,6 +19,8 @@ public:
     virtual void ConversionDone() = 0;
     // A restore that had to wait has written the stock tiles.
     virtual void RestoreDone() = 0;
+    // The game's own background has been packed into cs16img.ipk.
+    virtual void StockBackgroundKept() = 0;
     virtual void ProcessMessages() = 0;
     // True once the user has asked the program to close.
     virtual bool Closing() const = 0;
@@ -29,8 +31,10 @@ protected:
 
 // Turns a picture into the twelve tiles of the background folder with the
 // caption and tile settings of `settings`, which are read again at every tile
-// (a change made meanwhile applies to the tiles still to come). A path that
-// names no existing file does nothing; failures are thrown as AppError. While
+// (a change made meanwhile applies to the tiles still to come). Before the
+// first tile changes, the background as it stands is kept (KeepBackground).
+// A path that names no existing file does nothing; failures are thrown as
+// AppError. While
 // another process writes the same folder, it waits (saying so) and gives up
 // without writing when the program is closed meanwhile.
 void ConvertPicture(const std::wstring& path, const stdconfig& settings, ConversionView& view);

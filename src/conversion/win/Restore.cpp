@@ -4,8 +4,10 @@
 
 #include "conversion/StockPackage.h"
 #include "conversion/TileTable.h"
-#include "core/AppError.h"
+#include "conversion/TilePackage.h"
 #include "conversion/win/ConvertPicture.h"
+#include "conversion/win/KeptBackgrounds.h"
+#include "core/AppError.h"
 #include "core/win/BackgroundLock.h"
 #include "core/win/FileIo.h"
 #include "core/win/Handles.h"
@@ -13,15 +15,14 @@
 
 namespace {
 
-// Writes a whole tile, or leaves the old one in place when anything fails.
-void WriteTile(const std::wstring& path, const std::vector<std::uint8_t>& bytes)
+// A tile the background did not hold goes again; a file that stays is an error.
+void RemoveTileFile(const std::wstring& path)
 {
-    const auto failure = WriteFileAtomically(path, bytes.data(), bytes.size());
-    if (!failure)
+    if (DeleteFileW(FileSystemPath(path).c_str()))
         return;
-    if (failure->stage == WriteStage::Write)
-        throw AppError(L"Stream write error");
-    throw AppError(CannotCreateFileMessage(path, failure->code));
+    const DWORD code = GetLastError();
+    if (code != ERROR_FILE_NOT_FOUND)
+        throw AppError(InOutErrorMessage(code));
 }
 
 }  // namespace
@@ -30,8 +31,8 @@ bool RestoreStockBackground(ConversionView& view)
 {
     // The package is read where it lies and never loaded as a module, so
     // none of its code can run here.
-    const FileHandle file(CreateFileW(FileSystemPath(ProgramFolder() + L"cs16img.ipk").c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const FileHandle file(CreateFileW(FileSystemPath(StockPackagePath()).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         return false;
     const MappedFile bytes(file.get());
@@ -43,11 +44,38 @@ bool RestoreStockBackground(ConversionView& view)
     bool waited = false;
     if (!AcquireBackgroundLock(lock, view, &waited))
         return true;
+    KeepBackground(folder, view);
     for (int i = 0; i < kTileCount; ++i) {
         const std::vector<std::uint8_t> tile = InflateStockTile(package.Entry(static_cast<std::uint16_t>(i + 1)));
-        WriteTile(folder + TileNames[i] + L".tga", tile);
+        WriteTileFile(folder + TileNames[i] + L".tga", tile);
     }
     package.Close();
+    if (waited)
+        view.RestoreDone();
+    return true;
+}
+
+bool RestorePreviousBackground(ConversionView& view)
+{
+    const std::wstring folder = BackgroundFolder();
+    BackgroundLock lock(folder);
+    bool waited = false;
+    if (!AcquireBackgroundLock(lock, view, &waited))
+        return true;
+    // Read under the lock: another run may be keeping a newer one.
+    const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(PreviousPackagePath());
+    StockPackage package;
+    if (!bytes || !package.Open(bytes->data(), bytes->size()))
+        return false;
+    const TileFiles previous = UnpackTileFiles(package);
+    KeepBackground(folder, view);
+    for (int i = 0; i < kTileCount; ++i) {
+        const std::wstring path = folder + TileNames[i] + L".tga";
+        if (previous[i])
+            WriteTileFile(path, *previous[i]);
+        else
+            RemoveTileFile(path);
+    }
     if (waited)
         view.RestoreDone();
     return true;

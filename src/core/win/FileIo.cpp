@@ -54,7 +54,8 @@ DWORD WriteAndFlush(HANDLE file, const void* data, std::size_t size)
 
 }  // namespace
 
-std::optional<WriteFailure> WriteFileAtomically(const std::wstring& path, const void* data, std::size_t size)
+std::optional<WriteFailure> WriteFileAtomically(const std::wstring& path, const void* data, std::size_t size,
+                                                Existing existing)
 {
     // Moving over the old file would pass over a read-only or locked one,
     // which must stay as it is: it is refused exactly where writing it in
@@ -85,11 +86,12 @@ std::optional<WriteFailure> WriteFileAtomically(const std::wstring& path, const 
             return WriteFailure{WriteStage::Write, code};
         }
     }
-    const DWORD code = Retried(true, [&] {
-        return MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-                   ? DWORD{ERROR_SUCCESS}
-                   : GetLastError();
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (existing == Existing::Replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    DWORD code = Retried(true, [&] {
+        return MoveFileExW(temp.c_str(), target.c_str(), flags) ? DWORD{ERROR_SUCCESS} : GetLastError();
     });
+    if (code == ERROR_FILE_EXISTS)
+        code = ERROR_ALREADY_EXISTS;
     if (code != ERROR_SUCCESS) {
         DeleteFileW(temp.c_str());
         return WriteFailure{WriteStage::Replace, code};
@@ -116,6 +118,39 @@ std::wstring SystemErrorText(unsigned long code)
 std::wstring CannotCreateFileMessage(const std::wstring& path, unsigned long code)
 {
     return L"Cannot create file \"" + path + L"\". " + SystemErrorText(code);
+}
+
+std::wstring CannotOpenFileMessage(const std::wstring& path, unsigned long code)
+{
+    return L"Cannot open file \"" + path + L"\". " + SystemErrorText(code);
+}
+
+unsigned long ReadSharedFile(const std::wstring& path, std::size_t limit, std::vector<std::uint8_t>& bytes)
+{
+    const std::wstring target = FileSystemPath(path);
+    return Retried(false, [&]() -> DWORD {
+        FileHandle file(CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+        if (!file)
+            return GetLastError();
+        LARGE_INTEGER size{};
+        if (!GetFileSizeEx(file.get(), &size))
+            return GetLastError();
+        if (static_cast<unsigned long long>(size.QuadPart) > limit)
+            return ERROR_FILE_TOO_LARGE;
+        bytes.resize(static_cast<std::size_t>(size.QuadPart));
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            DWORD got = 0;
+            if (!ReadFile(file.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &got, nullptr))
+                return GetLastError();
+            if (got == 0)
+                break;
+            done += got;
+        }
+        bytes.resize(done);
+        return ERROR_SUCCESS;
+    });
 }
 
 std::wstring InOutErrorMessage(unsigned long code)

@@ -21,13 +21,28 @@ struct WriteFailure {
 // no stray file behind. An existing file that is read-only or cannot be opened
 // for writing is refused at the Create stage, as writing it in place would be.
 // A file that another program holds open is tried again for about a second.
-std::optional<WriteFailure> WriteFileAtomically(const std::wstring& path, const void* data, std::size_t size);
+// With Existing::Keep a file that is already there stays as it is and the
+// write fails at the Replace stage with ERROR_ALREADY_EXISTS.
+enum class Existing { Replace, Keep };
+std::optional<WriteFailure> WriteFileAtomically(const std::wstring& path, const void* data, std::size_t size,
+                                                Existing existing = Existing::Replace);
+
+// Reads a whole file that other programs may hold open, trying again for
+// about a second while one holds it without sharing. The result is the
+// system error code: ERROR_SUCCESS, ERROR_FILE_NOT_FOUND or
+// ERROR_PATH_NOT_FOUND when there is no such file, ERROR_FILE_TOO_LARGE for
+// a file of more than `limit` bytes.
+unsigned long ReadSharedFile(const std::wstring& path, std::size_t limit, std::vector<std::uint8_t>& bytes);
 
 // The system's own text for an error code, without the trailing line break.
 std::wstring SystemErrorText(unsigned long code);
 
 // "Cannot create file "<path>". <reason>", the file-creation error.
 std::wstring CannotCreateFileMessage(const std::wstring& path, unsigned long code);
+
+// "Cannot open file "<path>". <reason>", the error of a file that is there
+// but cannot be read.
+std::wstring CannotOpenFileMessage(const std::wstring& path, unsigned long code);
 
 // The input/output error texts: "File access denied", "Disk full", "I/O error <code>"...
 std::wstring InOutErrorMessage(unsigned long code);

@@ -1,0 +1,35 @@
+#pragma once
+#include <optional>
+#include <vector>
+
+#include "Driver.h"
+
+// The stock package, the previous background and the menu commands that put
+// them back, for the suites of the restore and the kept backgrounds.
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::wstring StockPackageOf(const GameFolder& game);      // <game>cs16img.ipk
+std::wstring PreviousPackageOf(const GameFolder& game);   // <game>Velmora-previous.ipk
+
+// Stand-ins for the game's stock tiles: any bytes do, the restore copies them.
+Bytes StockTile(int index);
+std::vector<Bytes> StockTiles();
+void WriteTiles(const GameFolder& game, const std::vector<Bytes>& tiles);
+// The twelve tiles as they stand; an absent tile reads as empty.
+std::vector<Bytes> ReadTiles(const GameFolder& game);
+
+const wchar_t kRestoreItem[] = L"Восстановить картинку";
+const wchar_t kUndoItem[] = L"Вернуть предыдущий фон";
+bool ItemEnabled(HWND main, const wchar_t* caption);
+
+// Answers a box and waits until the program is back in a message loop: the
+// restore runs on the window's thread, so the program is idle again only once
+// the restore has ended or shows its own box.
+void AnswerAndSettle(HWND box, int answer, HWND main);
+// Chooses "Восстановить картинку" and answers the confirmation with `answer`;
+// returns the box that the restore shows, if any.
+std::optional<MessageBoxInfo> ChooseRestore(const Velmora& app, HWND main, int answer = IDYES);
+// Chooses "Вернуть предыдущий фон" and waits until it has ended; returns the
+// box it shows, if any.
+std::optional<MessageBoxInfo> ChooseUndo(const Velmora& app, HWND main);
