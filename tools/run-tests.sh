@@ -11,11 +11,5 @@ ctest --test-dir "$b/native" --output-on-failure -j2 || status=1
 python3 "$here/check-guide.py" || status=1
 python3 "$here/check-release.py" "$b" || status=1
 python3 "$here/check-executables.py" "$b" || status=1
-# Two Wines side by side, each with its own display and prefix: the suites
-# spend much of their time waiting for the program, so two at a time finish
-# sooner even on two processors.
-export VELMORA_WINE_SLOTS=${VELMORA_WINE_SLOTS:-2}
-bash "$here/wine-up.sh" || exit 1
-trap 'bash "$here/wine-up.sh" stop' EXIT
-ctest --test-dir "$b/win64" --output-on-failure -j"$VELMORA_WINE_SLOTS" || status=1
+bash "$here/wine-suites.sh" "$b" || status=1
 exit $status
