@@ -34,12 +34,11 @@ bash "$here/wine-up.sh" >/dev/null
 trap 'bash "$here/wine-up.sh" stop' EXIT
 winpath() { echo "Z:${1//\//\\}"; }
 
-# "Stock" tiles for the restore command: the sample converted once in colour,
-# packed by the release's MakeStockPackage.exe the way the game's own
-# cs16img.ipk is.
+# "Stock" tiles, standing for the game's own: the sample converted once in
+# colour into the empty background folder. The main job below packs them into
+# cs16img.ipk before it changes them, as it does a game's own background.
 printf '[Config]\r\nColors=5\r\nBrightness=0\r\nContrast=1\r\n' > "$game/Velmora.cfg"
 (cd "$game" && wine Velmora.exe /setbg "$(winpath "$demo/sample.jpg")")
-wine "$release/MakeStockPackage.exe" "$(winpath "$background")" "$(winpath "$game/cs16img.ipk")" >/dev/null
 rm -f "$game/Velmora.cfg"
 # These tiles are the picture in its own colours as the game shows it: the
 # guide's "before" picture.
@@ -81,7 +80,9 @@ echo "Demo game folder:   $game (Velmora.exe from the unpacked zip, beside hl.ex
 echo "Sample picture:     $demo/sample.jpg"
 echo "The twelve tiles:   $background"
 ls "$background" | sed 's/^/                    /'
-echo "Stock package:      $game/cs16img.ipk (made by MakeStockPackage.exe; \"Восстановить картинку\" restores from it)"
+echo "Stock package:      $game/cs16img.ipk (the tiles before the first change, packed by Velmora.exe;"
+echo "                    \"Восстановить картинку\" restores from it)"
+echo "Undo package:       $game/Velmora-previous.ipk (\"Вернуть предыдущий фон\", Ctrl+Z, puts it back)"
 echo "Preview as in game: $demo/preview.png"
 echo "Main window:        $demo/window.png (and with its menu open: menu.png)"
 echo "Settings dialog:    $demo/settings-main.png, settings-tga.png, settings-launch.png"
