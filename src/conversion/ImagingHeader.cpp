@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include <zlib.h>
+
 #include "core/ByteOrder.h"
 
 namespace {
@@ -20,6 +22,200 @@ HeaderVerdict Judge(std::uint64_t width, std::uint64_t height, std::uint64_t bit
     return stride * height > limits.maxMemory ? HeaderVerdict::TooLarge : HeaderVerdict::Fits;
 }
 
+constexpr std::uint32_t ChunkName(const char (&name)[5])
+{
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(name[0])) << 24 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(name[1])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(name[2])) << 8 |
+           static_cast<unsigned char>(name[3]);
+}
+
+constexpr std::uint32_t kIhdr = ChunkName("IHDR"), kPlte = ChunkName("PLTE"), kIdat = ChunkName("IDAT"),
+                        kIend = ChunkName("IEND"), kIccp = ChunkName("iCCP"), kZtxt = ChunkName("zTXt"),
+                        kItxt = ChunkName("iTXt");
+
+// The chunks the PNG standard and its registered extensions give one size
+// alone, and that size.
+const struct {
+    std::uint32_t name;
+    std::uint32_t length;
+} kFixedSizeChunks[] = {
+    {kIend, 0},
+    {ChunkName("cHRM"), 32},
+    {ChunkName("gAMA"), 4},
+    {ChunkName("sRGB"), 1},
+    {ChunkName("pHYs"), 9},
+    {ChunkName("tIME"), 7},
+    {ChunkName("cICP"), 4},
+    {ChunkName("mDCV"), 24},
+    {ChunkName("cLLI"), 8},
+    {ChunkName("acTL"), 8},
+    {ChunkName("fcTL"), 26},
+    {ChunkName("oFFs"), 9},
+    {ChunkName("sTER"), 1},
+};
+
+// Width and height of 1 to 2^31 - 1, a bit depth its colour type allows
+// (grey 1 to 16, palette 1 to 8, the others 8 or 16), compression and filter
+// method 0, no interlacing or Adam7.
+bool IsValidPngHeader(std::uint32_t width, std::uint32_t height, const std::uint8_t* fields)
+{
+    const std::uint8_t depth = fields[0], type = fields[1];
+    bool depthFits = false;
+    switch (type) {
+    case 0: depthFits = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16; break;
+    case 3: depthFits = depth == 1 || depth == 2 || depth == 4 || depth == 8; break;
+    case 2: case 4: case 6: depthFits = depth == 8 || depth == 16; break;
+    default: break;
+    }
+    return width >= 1 && width <= 0x7FFFFFFF && height >= 1 && height <= 0x7FFFFFFF && depthFits &&
+           fields[2] == 0 && fields[3] == 0 && fields[4] <= 1;
+}
+
+enum class Inflated { Whole, Damaged, OverBudget };
+
+// Inflates the zlib stream at the start of [data, data + size) into nowhere,
+// counting what it gives against `budget`, which keeps what is left; bytes
+// after the stream's end are no part of it. `produced` receives the count,
+// `start` the first bytes the stream gives (as many as fit).
+Inflated InflateCounting(const std::uint8_t* data, std::size_t size, std::uint64_t& budget,
+                         std::uint64_t& produced, std::uint8_t (&start)[4])
+{
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return Inflated::Damaged;
+    z.next_in = const_cast<Bytef*>(data);
+    z.avail_in = static_cast<uInt>(size);
+    std::uint8_t out[16384];
+    produced = 0;
+    int result = Z_OK;
+    while (result == Z_OK) {
+        z.next_out = out;
+        z.avail_out = sizeof out;
+        result = inflate(&z, Z_NO_FLUSH);
+        const std::uint64_t got = sizeof out - z.avail_out;
+        for (std::uint64_t i = 0; i < got && produced + i < sizeof start; ++i)
+            start[produced + i] = out[i];
+        produced += got;
+        if (produced > budget) {
+            inflateEnd(&z);
+            return Inflated::OverBudget;
+        }
+    }
+    inflateEnd(&z);
+    if (result != Z_STREAM_END)
+        return Inflated::Damaged;   // damaged, or cut off inside the chunk
+    budget -= produced;
+    return Inflated::Whole;
+}
+
+// The length of a keyword of 1 to 79 bytes that a zero byte ends, at the
+// start of a chunk's data; 0 when there is none.
+std::size_t KeywordLength(const std::uint8_t* data, std::size_t size)
+{
+    const std::size_t most = size < 80 ? size : 80;
+    const void* zero = std::memchr(data, 0, most);
+    return zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - data) : 0;
+}
+
+// The compressed text and colour profile chunks, which the platform inflates
+// as it opens the picture: each must inflate whole, and all of them within
+// the limit. A profile must be as long as its own first field says.
+HeaderVerdict CheckCompressedChunk(std::uint32_t name, const std::uint8_t* data, std::size_t size,
+                                   std::uint64_t& budget)
+{
+    const std::size_t keyword = KeywordLength(data, size);
+    if (keyword == 0)
+        return HeaderVerdict::NotValid;
+    std::size_t at = keyword + 1;
+    if (name == kItxt) {
+        // Compression flag and method, language tag, translated keyword.
+        if (size - at < 2 || data[at] > 1)
+            return HeaderVerdict::NotValid;
+        const bool compressed = data[at] == 1;
+        if (compressed && data[at + 1] != 0)
+            return HeaderVerdict::NotValid;
+        at += 2;
+        for (int field = 0; field < 2; ++field) {
+            const void* zero = std::memchr(data + at, 0, size - at);
+            if (!zero)
+                return HeaderVerdict::NotValid;
+            at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - data) + 1;
+        }
+        if (!compressed)
+            return HeaderVerdict::Fits;
+    } else {
+        if (size - at < 1 || data[at] != 0)
+            return HeaderVerdict::NotValid;   // compression method 0, zlib, is the only one
+        ++at;
+    }
+    std::uint64_t produced = 0;
+    std::uint8_t start[4] = {};
+    switch (InflateCounting(data + at, size - at, budget, produced, start)) {
+    case Inflated::OverBudget: return HeaderVerdict::TooLarge;
+    case Inflated::Damaged: return HeaderVerdict::NotValid;
+    case Inflated::Whole: break;
+    }
+    // A profile's header of 128 bytes and its count of tags, then the tags.
+    if (name == kIccp && (produced < 132 || be::U32(start) != produced))
+        return HeaderVerdict::NotValid;
+    return HeaderVerdict::Fits;
+}
+
+// Every chunk of a PNG after its signature, as a careful decoder reads
+// them: whole inside the file and shorter than 2^31 bytes, named by four
+// letters, with a CRC that matches; IHDR first and only once; no critical
+// chunk other than IHDR, PLTE, IDAT and IEND; PLTE at most once, before the
+// image data, with 1 to 256 entries, and there for a palette picture; one
+// IDAT or more; and IEND, empty, last (what follows it is no part of the
+// picture). Each chunk of one size has that size, and the compressed text
+// and colour profiles inflate whole, within the limit.
+HeaderVerdict CheckPngChunks(const std::uint8_t* data, std::size_t size, bool palette, const ImagingLimits& limits)
+{
+    const OrderedBytes r(data, size, true);
+    std::uint64_t budget = limits.maxMetadata;
+    bool havePalette = false, haveData = false;
+    for (std::uint64_t at = 8;;) {
+        if (!r.Has(at, 12))
+            return HeaderVerdict::NotValid;   // cut off before IEND
+        const std::uint32_t length = r.U32(at);
+        if (length > 0x7FFFFFFF || !r.Has(at + 8, std::uint64_t{length} + 4))
+            return HeaderVerdict::NotValid;
+        const std::uint8_t* name = data + at + 4;
+        for (int i = 0; i < 4; ++i)
+            if (!((name[i] >= 'A' && name[i] <= 'Z') || (name[i] >= 'a' && name[i] <= 'z')))
+                return HeaderVerdict::NotValid;
+        if (crc32(crc32(0, nullptr, 0), name, length + 4) != r.U32(at + 8 + length))
+            return HeaderVerdict::NotValid;
+        const std::uint32_t type = be::U32(name);
+        const std::uint8_t* body = name + 4;
+        if ((at == 8) != (type == kIhdr))
+            return HeaderVerdict::NotValid;
+        for (const auto& fixed : kFixedSizeChunks)
+            if (type == fixed.name && length != fixed.length)
+                return HeaderVerdict::NotValid;
+        const bool critical = name[0] <= 'Z';
+        if (type == kPlte) {
+            if (havePalette || haveData || length == 0 || length > 3 * 256 || length % 3 != 0)
+                return HeaderVerdict::NotValid;
+            havePalette = true;
+        } else if (type == kIdat) {
+            if (palette && !havePalette)
+                return HeaderVerdict::NotValid;
+            haveData = true;
+        } else if (type == kIend) {
+            return haveData ? HeaderVerdict::Fits : HeaderVerdict::NotValid;
+        } else if (type == kIccp || type == kZtxt || type == kItxt) {
+            const HeaderVerdict verdict = CheckCompressedChunk(type, body, length, budget);
+            if (verdict != HeaderVerdict::Fits)
+                return verdict;
+        } else if (critical && type != kIhdr) {
+            return HeaderVerdict::NotValid;   // a critical chunk no decoder knows
+        }
+        at += 12 + std::uint64_t{length};
+    }
+}
+
 ImagingHeader ReadPng(const std::uint8_t* data, std::size_t size, const ImagingLimits& limits)
 {
     static const std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -33,15 +229,19 @@ ImagingHeader ReadPng(const std::uint8_t* data, std::size_t size, const ImagingL
     const std::uint64_t depth = data[24];
     const std::uint8_t type = data[25];
     // Grey, RGB, palette, grey with alpha, RGBA; any other type is no PNG.
-    if ((type != 0 && type != 2 && type != 3 && type != 4 && type != 6) || depth == 0 || depth > 16) {
-        header.verdict = HeaderVerdict::NotValid;
+    if ((type != 0 && type != 2 && type != 3 && type != 4 && type != 6) || depth == 0 || depth > 16)
         return header;
-    }
     // The platform keeps palette pictures and narrow grey as they are and
     // widens the rest to RGBA at their depth in the worst case (a grey one
     // with alpha, or one with a transparent colour).
     const bool narrow = type == 3 || (type == 0 && depth < 16);
     header.verdict = Judge(header.width, header.height, narrow ? depth : depth * 4, limits);
+    if (header.verdict != HeaderVerdict::Fits)
+        return header;
+    if (!IsValidPngHeader(header.width, header.height, data + 24))
+        header.verdict = HeaderVerdict::NotValid;
+    else
+        header.verdict = CheckPngChunks(data, size, type == 3, limits);
     return header;
 }
 

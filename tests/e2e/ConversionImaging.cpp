@@ -240,7 +240,7 @@ TEST(ConversionImaging, DamagedOrHugePicturesWriteNothing)
         {L"corrupt.png", corrupt(L"t.png", 0.5), L"PNG image is not valid."},
         {L"text.png", {'h', 'e', 'l', 'l', 'o'}, L"PNG image is not valid."},
         {L"empty.png", {}, L"PNG image is not valid."},
-        {L"bitmap.png", Bmp24(Pattern(8, 8)), L"PNG image is not valid."},
+        {L"sound.png", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}, L"PNG image is not valid."},
         {L"huge.png", PngClaiming(100000, 100000), L"PNG image is too large."},
         {L"wide.PNG", PngClaiming(20000, 16384), L"PNG image is too large."},
         {L"cut.gif", cut(L"anim.gif", 0.3), L"GIF image is not valid."},

@@ -90,8 +90,9 @@ TEST(WebpPictures, TilesMatchDwebpsPixelsLaidOverWhite)
     }
 }
 
-// A file cut short, one that is no WebP inside, and headers that declare
-// a gigabyte of pixels: refused at once, and the old tiles stay.
+// A file cut short, one that is no WebP inside (a RIFF file of another
+// form), and headers that declare a gigabyte of pixels: refused at once, and
+// the old tiles stay.
 TEST(WebpPictures, DamagedAndHugePicturesWriteNothing)
 {
     GameFolder game;
@@ -112,7 +113,7 @@ TEST(WebpPictures, DamagedAndHugePicturesWriteNothing)
         const wchar_t* text;
     } cases[] = {
         {L"cut.webp", cut, L"WebP image is not valid."},
-        {L"bitmap.webp", Bmp24(Pattern(16, 16)), L"WebP image is not valid."},
+        {L"sound.webp", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}, L"WebP image is not valid."},
         {L"huge.webp", hugeLossy, L"WebP image is too large."},
         {L"HUGE.WEBP", hugeLossless, L"WebP image is too large."},
     };

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include <zlib.h>
+
 #include "conversion/ImagingHeader.h"
 #include "conversion/OverWhite.h"
 
@@ -21,12 +23,30 @@ void PutLittle(Bytes& b, std::uint64_t v, int bytes)
         b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
+void PutChunk(Bytes& b, const char* name, const Bytes& data)
+{
+    PutBig(b, data.size(), 4);
+    const std::size_t start = b.size();
+    b.insert(b.end(), name, name + 4);
+    b.insert(b.end(), data.begin(), data.end());
+    PutBig(b, crc32(0, b.data() + start, static_cast<uInt>(b.size() - start)), 4);
+}
+
+// A sound PNG whose header states the size, depth and colour type: a
+// palette when it needs one, image data (the rows themselves are the
+// decoder's business) and the end.
 Bytes Png(std::uint32_t width, std::uint32_t height, int depth = 8, int type = 6)
 {
-    Bytes b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-    PutBig(b, width, 4);
-    PutBig(b, height, 4);
-    b.insert(b.end(), {static_cast<std::uint8_t>(depth), static_cast<std::uint8_t>(type), 0, 0, 0, 0, 0, 0, 0});
+    Bytes b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header;
+    PutBig(header, width, 4);
+    PutBig(header, height, 4);
+    header.insert(header.end(), {static_cast<std::uint8_t>(depth), static_cast<std::uint8_t>(type), 0, 0, 0});
+    PutChunk(b, "IHDR", header);
+    if (type == 3)
+        PutChunk(b, "PLTE", {0, 0, 0, 255, 255, 255});
+    PutChunk(b, "IDAT", {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
+    PutChunk(b, "IEND", {});
     return b;
 }
 

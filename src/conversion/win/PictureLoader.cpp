@@ -10,6 +10,7 @@
 #include "conversion/JpegDecoder.h"
 #include "conversion/MetafileCheck.h"
 #include "conversion/PictureKind.h"
+#include "conversion/PictureSignature.h"
 #include "conversion/TileTable.h"
 #include "conversion/WebpDecoder.h"
 #include "conversion/win/DibCanvas.h"
@@ -56,29 +57,39 @@ StretchOptions StretchOptionsOf(const stdconfig& settings)
     return options;
 }
 
+// The first bytes of the open file, which is left at its start again.
+std::vector<std::uint8_t> ReadSignatureBytes(HANDLE file)
+{
+    std::vector<std::uint8_t> head(kSignatureBytes);
+    DWORD got = 0;
+    if (!ReadFile(file, head.data(), static_cast<DWORD>(head.size()), &got, nullptr))
+        got = 0;
+    head.resize(got);
+    SetFilePointerEx(file, LARGE_INTEGER{}, nullptr, FILE_BEGIN);
+    return head;
+}
+
 // A picture decoded from its file's mapped bytes, drawn over the canvas as
 // the settings ask: decode(data, size, sink).
 template <typename Decode>
-void StretchMappedPicture(const std::wstring& path, const stdconfig& settings, Image& canvas, Decode decode)
+void StretchMappedPicture(HANDLE file, const stdconfig& settings, Image& canvas, Decode decode)
 {
-    FileHandle file = OpenPicture(path);
-    MappedFile bytes(file.get());
+    MappedFile bytes(file);
     CanvasStretch stretch(canvas, StretchOptionsOf(settings));
     decode(bytes.Data(), bytes.Size(), stretch);
 }
 
-void LoadBitmapPicture(const std::wstring& path, const stdconfig& settings, Image& canvas)
+void LoadBitmapPicture(HANDLE file, const stdconfig& settings, Image& canvas)
 {
-    StretchMappedPicture(path, settings, canvas, [](const std::uint8_t* data, std::size_t size, RowSink& sink) {
+    StretchMappedPicture(file, settings, canvas, [](const std::uint8_t* data, std::size_t size, RowSink& sink) {
         if (!DecodeBmp(data, size, sink))
             throw AppError(L"Bitmap image is not valid");
     });
 }
 
-void LoadJpegPicture(const std::wstring& path, const stdconfig& settings, Image& canvas)
+void LoadJpegPicture(HANDLE file, const stdconfig& settings, Image& canvas)
 {
-    FileHandle file = OpenPicture(path);
-    FileStream stream(file.get());
+    FileStream stream(file);
     CanvasStretch stretch(canvas, StretchOptionsOf(settings));
     const ExifTurn turn = settings.AutoRotate ? ExifTurn::Apply : ExifTurn::Ignore;
     switch (const int code = DecodeJpeg(stream, stretch, JpegLimits(), turn)) {
@@ -89,9 +100,9 @@ void LoadJpegPicture(const std::wstring& path, const stdconfig& settings, Image&
     }
 }
 
-void LoadWebpPicture(const std::wstring& path, const stdconfig& settings, Image& canvas)
+void LoadWebpPicture(HANDLE file, const stdconfig& settings, Image& canvas)
 {
-    StretchMappedPicture(path, settings, canvas, [](const std::uint8_t* data, std::size_t size, RowSink& sink) {
+    StretchMappedPicture(file, settings, canvas, [](const std::uint8_t* data, std::size_t size, RowSink& sink) {
         switch (DecodeWebp(data, size, sink)) {
         case WebpResult::Ok: return;
         case WebpResult::TooLarge: throw AppError(L"WebP image is too large");
@@ -101,9 +112,9 @@ void LoadWebpPicture(const std::wstring& path, const stdconfig& settings, Image&
 }
 
 // PNG, GIF and TIFF pictures, through the Windows Imaging Component.
-void LoadImagingPicture(const std::wstring& path, ImagingFormat format, const stdconfig& settings, Image& canvas)
+void LoadImagingPicture(HANDLE file, ImagingFormat format, const stdconfig& settings, Image& canvas)
 {
-    StretchMappedPicture(path, settings, canvas, [format](const std::uint8_t* data, std::size_t size, RowSink& sink) {
+    StretchMappedPicture(file, settings, canvas, [format](const std::uint8_t* data, std::size_t size, RowSink& sink) {
         DecodeWithImaging(format, data, size, sink);
     });
 }
@@ -134,8 +145,9 @@ EnhMetaFile ConvertWindowsMetafile(const std::uint8_t* data, std::size_t size, c
     return metafile;
 }
 
-// Both extensions take either kind, told apart by content: an enhanced
-// metafile, or a Windows metafile with or without the placeable header.
+// Either kind, told apart by content: an enhanced metafile, or a Windows
+// metafile with or without the placeable header (one without it has no
+// signature, and comes here by its .emf or .wmf name alone).
 // Nothing reaches the platform's player before it passed the checks.
 EnhMetaFile ReadMetafile(const std::vector<std::uint8_t>& bytes)
 {
@@ -160,16 +172,15 @@ EnhMetaFile ReadMetafile(const std::vector<std::uint8_t>& bytes)
     return ConvertWindowsMetafile(bytes.data(), bytes.size(), nullptr);
 }
 
-std::vector<std::uint8_t> ReadPictureBytes(const std::wstring& path)
+std::vector<std::uint8_t> ReadPictureBytes(HANDLE file)
 {
-    FileHandle file = OpenPicture(path);
-    MappedFile view(file.get());
+    MappedFile view(file);
     return std::vector<std::uint8_t>(view.Data(), view.Data() + view.Size());
 }
 
-void LoadMetafilePicture(const std::wstring& path, Image& canvas)
+void LoadMetafilePicture(HANDLE file, Image& canvas)
 {
-    EnhMetaFile metafile = ReadMetafile(ReadPictureBytes(path));
+    EnhMetaFile metafile = ReadMetafile(ReadPictureBytes(file));
     if (!metafile)
         throw AppError(kBadMetafile);
     DibCanvas dib(canvas);
@@ -202,10 +213,9 @@ constexpr int kIconAttempts = 64;
 // decode gives way to its next choice. Images larger than the canvas are
 // never decoded: they could not be shown, and their pixels alone may take
 // gigabytes.
-void LoadIconPicture(const std::wstring& path, Image& canvas)
+void LoadIconPicture(HANDLE file, Image& canvas)
 {
-    FileHandle file = OpenPicture(path);
-    MappedFile bytes(file.get());
+    MappedFile bytes(file);
     const std::uint8_t* data = bytes.Data();
     std::vector<IconImage> images;
     if (!ReadIconDirectory(data, bytes.Size(), images))
@@ -238,22 +248,30 @@ void LoadIconPicture(const std::wstring& path, Image& canvas)
 
 }  // namespace
 
+// The extension must name a kind of picture, and is judged before the file
+// is opened; the decoder is then the one of the kind the file's first bytes
+// say, whatever the extension, and the extension's own when they say none.
 Image LoadPicture(const std::wstring& path, const stdconfig& settings)
 {
-    const PictureKind kind = KindOfPicture(path);
-    if (kind == PictureKind::Unknown)
+    const PictureKind named = KindOfPicture(path);
+    if (named == PictureKind::Unknown)
         throw AppError(L"Unknown picture file extension (." + PictureExtension(path) + L")");
+    FileHandle opened = OpenPicture(path);
+    const HANDLE file = opened.get();
+    const std::vector<std::uint8_t> head = ReadSignatureBytes(file);
+    const PictureKind content = KindOfContent(head.data(), head.size());
+    const PictureKind kind = content != PictureKind::Unknown ? content : named;
     Image canvas(kCanvasWidth, kCanvasHeight, kWhite);
     switch (kind) {
-    case PictureKind::Bitmap: LoadBitmapPicture(path, settings, canvas); break;
-    case PictureKind::Jpeg: LoadJpegPicture(path, settings, canvas); break;
+    case PictureKind::Bitmap: LoadBitmapPicture(file, settings, canvas); break;
+    case PictureKind::Jpeg: LoadJpegPicture(file, settings, canvas); break;
     case PictureKind::EnhancedMetafile:
-    case PictureKind::WindowsMetafile: LoadMetafilePicture(path, canvas); break;
-    case PictureKind::Icon: LoadIconPicture(path, canvas); break;
-    case PictureKind::Png: LoadImagingPicture(path, ImagingFormat::Png, settings, canvas); break;
-    case PictureKind::Gif: LoadImagingPicture(path, ImagingFormat::Gif, settings, canvas); break;
-    case PictureKind::Tiff: LoadImagingPicture(path, ImagingFormat::Tiff, settings, canvas); break;
-    case PictureKind::Webp: LoadWebpPicture(path, settings, canvas); break;
+    case PictureKind::WindowsMetafile: LoadMetafilePicture(file, canvas); break;
+    case PictureKind::Icon: LoadIconPicture(file, canvas); break;
+    case PictureKind::Png: LoadImagingPicture(file, ImagingFormat::Png, settings, canvas); break;
+    case PictureKind::Gif: LoadImagingPicture(file, ImagingFormat::Gif, settings, canvas); break;
+    case PictureKind::Tiff: LoadImagingPicture(file, ImagingFormat::Tiff, settings, canvas); break;
+    case PictureKind::Webp: LoadWebpPicture(file, settings, canvas); break;
     case PictureKind::Unknown: break;
     }
     return canvas;

@@ -7,11 +7,13 @@
 
 struct stdconfig;
 
-// The 800x600 composition of a picture, without the caption: the picture
-// loaded by its extension (bmp, jpg, jpeg, emf, wmf, ico, png, gif, tif,
-// tiff, webp) and drawn on a white canvas; bitmaps, JPEG and WebP pictures
-// and those the Windows Imaging Component reads (PNG, the first frame of a
-// GIF, the first page of a TIFF), transparent parts laid over white,
+// The 800x600 composition of a picture, without the caption: a file whose
+// extension names a kind of picture (bmp, jpg, jpeg, emf, wmf, ico, png, gif,
+// tif, tiff, webp), loaded as the kind its first bytes say it is
+// (conversion/PictureSignature.h), or as the extension says when they say
+// none, and drawn on a white canvas; bitmaps, JPEG and WebP pictures and
+// those the Windows Imaging Component reads (PNG, the first frame of a GIF,
+// the first page of a TIFF), transparent parts laid over white,
 // stretched over the whole canvas as the settings say (Smooth: area
 // averaging in place of nearest-neighbour; KeepAspect: proportions kept, the
 // excess cut off equally on both sides; AutoRotate: a JPEG photo turned
@@ -25,12 +27,12 @@ struct stdconfig;
 // SetDIBitsToDevice or StretchDIBits.
 //
 // Throws AppError with the text the user is shown: an unknown extension
-// ("Unknown picture file extension (.pcx)"), a file that cannot be opened, a
-// damaged picture ("Bitmap image is not valid", "JPEG error #N", "WebP image
-// is not valid", ...), or one beyond the limits that keep memory and time in
-// bounds ("JPEG image is too large", "JPEG image has too many scans", "Icon
-// image is too large", "PNG image is too large", "WebP image is too large",
-// ...).
+// ("Unknown picture file extension (.pcx)", before the file is opened,
+// whatever it holds), a file that cannot be opened, a damaged picture
+// ("Bitmap image is not valid", "JPEG error #N", "WebP image is not valid",
+// ...), or one beyond the limits that keep memory and time in bounds ("JPEG
+// image is too large", "JPEG image has too many scans", "Icon image is too
+// large", "PNG image is too large", "WebP image is too large", ...).
 std::vector<std::uint32_t> LoadPictureCanvas(const std::wstring& path, const stdconfig& settings);
 
 // The same composition as an image of kCanvasWidth x kCanvasHeight.
