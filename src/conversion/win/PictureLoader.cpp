@@ -30,7 +30,7 @@ FileHandle OpenPicture(const std::wstring& path)
     FileHandle file(CreateFileW(FileSystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file)
-        throw AppError(L"Cannot open file \"" + path + L"\". " + SystemErrorText(GetLastError()));
+        throw AppError(CannotOpenFileMessage(path, GetLastError()));
     return file;
 }
 
