@@ -186,8 +186,8 @@ TEST(ConversionLock, RunsEndingTogetherKeepEverySettingAndSection)
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE(round);
         const int count = 4 + round % 5;
-        // Every run starts from other settings, so that every save has
-        // something to write.
+        // Every run loads other settings before it waits for the folder, so
+        // that every save has something to write.
         KernelHandle lock = HoldLock(game);
         std::vector<std::unique_ptr<Velmora>> runs;
         std::vector<HWND> windows;
@@ -237,10 +237,14 @@ TEST(ConversionLock, RunsEndingTogetherKeepEverySettingAndSection)
             const wchar_t* key;
             const wchar_t* value;
         } kept[] = {
-            {L"Notes", L"who", L"another program"},  {L"Config", L"Flip", L"1"},
-            {L"Config", L"Colors", L"5"},            {L"Config", L"Contrast", L"1"},
-            {L"Config", L"Extra", L"kept"},          {L"Config", L"Text_value", L"Привет"},
-            {L"Config", L"RunParam", L"-game cstrike -w 1024"}, {L"Config", L"KeepAspect", L"0"},
+            {L"Notes", L"who", L"another program"},
+            {L"Config", L"Flip", L"1"},
+            {L"Config", L"Colors", L"5"},
+            {L"Config", L"Contrast", L"1"},
+            {L"Config", L"Extra", L"kept"},
+            {L"Config", L"Text_value", L"Привет"},
+            {L"Config", L"RunParam", L"-game cstrike -w 1024"},
+            {L"Config", L"KeepAspect", L"0"},
             {L"pr:Day", L"Colors", L"4"},
         };
         for (const auto& k : kept)

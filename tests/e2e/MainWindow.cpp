@@ -548,7 +548,7 @@ TEST(MainWindow, ErrorReportsInTheBackgroundAreOwnedByTheAskingWindow)
         ExpectReportOwnedBy(app, main, L"Unable to write to " + game.Config() + L".");
         EXPECT_TRUE(app.WaitExit());
     }
-    // The settings dialog's close cannot write the active tab.
+    // The settings dialog's close cannot write the settings.
     {
         SettingsSession s(L"[Config]\r\nColors=3\r\n");
         ASSERT_NE(s.form, nullptr);

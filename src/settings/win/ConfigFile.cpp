@@ -202,19 +202,14 @@ void LoadSettings()
         StoreFileValue(row, Settings, file.ReadString(kConfig, row.key, FileReadDefault(row)));
 }
 
-void SaveSettings()
+void SaveSettings(std::optional<std::int32_t> dialogPage)
 {
     IniFile file;
+    if (dialogPage)
+        file.WriteInteger(kConfig, L"Page", *dialogPage);
     for (const SettingRow& row : kSettingRows)
         file.WriteString(kConfig, row.key, FileValue(row, Settings));
     file.Commit();
 }
 
 std::int32_t ReadDialogPage() { return IniFile().ReadInteger(kConfig, L"Page", 0); }
-
-void WriteDialogPage(std::int32_t page)
-{
-    IniFile file;
-    file.WriteInteger(kConfig, L"Page", page);
-    file.Commit();
-}

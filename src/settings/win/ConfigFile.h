@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,10 +70,11 @@ private:
     bool writing_ = false;
 };
 
-// Settings <-> section Config of the configuration file.
+// Settings <-> section Config of the configuration file. The save writes,
+// when given, the settings dialog's active tab (the key Page) too, in the
+// same step.
 void LoadSettings();
-void SaveSettings();
+void SaveSettings(std::optional<std::int32_t> dialogPage = std::nullopt);
 
-// The settings dialog's active tab: the key Page of the section Config.
+// The settings dialog's active tab as the file holds it.
 std::int32_t ReadDialogPage();
-void WriteDialogPage(std::int32_t page);
