@@ -12,8 +12,8 @@
 #include "Form2Driver.h"
 #include "Pictures.h"
 #include "core/LockName.h"
+#include "core/win/CanonicalPath.h"
 #include "core/win/Handles.h"
-#include "core/win/Paths.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "Pictures.h"
 #include "UnixTools.h"
 #include "core/LockName.h"
+#include "core/win/CanonicalPath.h"
 #include "core/win/Handles.h"
-#include "core/win/Paths.h"
 #include "ui/Form2.h"
 #include "ui/InputBox.h"
 

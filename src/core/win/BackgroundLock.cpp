@@ -4,8 +4,8 @@
 
 #include "core/AppError.h"
 #include "core/LockName.h"
+#include "core/win/CanonicalPath.h"
 #include "core/win/FileIo.h"
-#include "core/win/Paths.h"
 
 BackgroundLock::BackgroundLock(const std::wstring& folder)
 {

@@ -13,10 +13,3 @@ bool IsExistingFile(const std::wstring& path);
 // The form of a path to hand to the file calls: made full, and extended once
 // it is too long for the ordinary form (see core/ExtendedPath.h).
 std::wstring FileSystemPath(const std::wstring& path);
-
-// The folder's path as the file system knows it (links resolved, one letter
-// case, no trailing backslash), so every road to one folder gives one path.
-std::wstring CanonicalFolder(const std::wstring& folder);
-// A file's path in the same way: its folder's canonical path and its name in
-// capitals. The file need not exist.
-std::wstring CanonicalFile(const std::wstring& path);
