@@ -299,9 +299,9 @@ void TForm2::Close()
 {
     if (done_)
         return;
-    // A failed Page write is reported and the dialog closes all the same:
-    // the controls are already in Settings, and refusing to close would
-    // leave the user no way out.
+    // A failed write is reported and the dialog closes all the same: the
+    // controls are already in Settings, which the main window's close tries
+    // to write again, and refusing to close would leave the user no way out.
     Guarded(handle_, [this] { FormClose(); });
     done_ = true;
 }
@@ -565,12 +565,15 @@ void TForm2::FormActivate()
 
 void TForm2::FormClose() { ReadDialogSettings(); }
 
+// The controls go into Settings, and Settings with the active tab into the
+// file at once, so that what the dialog changed outlives a crash of the
+// program or a power cut before the main window closes.
 void TForm2::ReadDialogSettings()
 {
     for (const SettingRow& row : kSettingRows)
         ReadSetting(row);
     const int page = static_cast<int>(SendMessageW(Control(L"PageControl1"), TCM_GETCURSEL, 0, 0));
-    WriteDialogPage(page < 0 ? -1 : page);
+    SaveSettings(page < 0 ? -1 : page);
 }
 
 void TForm2::LoadPresets()

@@ -44,7 +44,8 @@ enum : int {
 
 // The settings dialog: created hidden at start-up and kept for the whole run,
 // shown modally by the main window's "Настройки" command. Its controls are
-// filled from Settings at every showing and copied back at every close.
+// filled from Settings at every showing, and copied back and written to the
+// configuration file at every close (and before a preset is saved).
 class TForm2 {
 public:
     static constexpr const wchar_t* kClassName = L"TForm2";

@@ -5,6 +5,7 @@
 #include "Driver.h"
 #include "Form2Driver.h"
 #include "UnixTools.h"
+#include "core/win/Handles.h"
 #include "ui/Form2.h"
 #include "ui/InputBox.h"
 
@@ -340,6 +341,56 @@ TEST(Configuration, SaveSeesEditsMadeSinceTheLoad)
     const std::string file = ReadText(game.Config());
     EXPECT_EQ(file.substr(0, file.find("Flip=")), "[Config]\r\nColors=2\r\nPage=1\r\n") << file;
     EXPECT_NE(file.find("\r\n[pr:Late]\r\nColors=5\r\n"), std::string::npos) << file;
+}
+
+// A save that would put back the bytes the file holds writes nothing: the
+// file keeps its time too, and a file that cannot be written is no error then.
+TEST(Configuration, SaveThatChangesNothingWritesNothing)
+{
+    const std::string defaults = kDefaults.substr(kDefaults.find("\r\n") + 2);
+    const std::string file = UnicodeFile(Widen("[Config]\r\nPage=2\r\n" + defaults + "[Notes]\r\nkept=1\r\n"));
+    const struct {
+        const char* name;
+        bool dialog;
+        bool immutable;
+    } cases[] = {
+        {"the main window's close", false, false},
+        {"the dialog's close, then the main window's", true, false},
+        {"both closes, the file immutable", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFolder game;
+        WriteText(game.Config(), file);
+        {
+            FileHandle handle(CreateFileW(game.Config().c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                          OPEN_EXISTING, 0, nullptr));
+            const FILETIME old{0x5A5A0000, 0x01C08E00};  // early in 2001
+            ASSERT_TRUE(SetFileTime(handle.get(), nullptr, nullptr, &old));
+        }
+        WIN32_FILE_ATTRIBUTE_DATA before{};
+        ASSERT_TRUE(GetFileAttributesExW(game.Config().c_str(), GetFileExInfoStandard, &before));
+        std::unique_ptr<ImmutableScope> locked;
+        if (c.immutable)
+            locked = std::make_unique<ImmutableScope>(game.Config());
+        Velmora app;
+        app.Start(game);
+        HWND main = app.MainWindow();
+        ASSERT_NE(main, nullptr);
+        if (c.dialog) {
+            HWND form = OpenSettings(app, main);
+            ASSERT_NE(form, nullptr);
+            ASSERT_TRUE(CloseSettings(form, CloseWay::Button1));
+        } else {
+            ASSERT_TRUE(WaitInteractive(app, main));
+        }
+        ExpectCleanExit(app, main);
+        locked.reset();
+        EXPECT_EQ(ReadText(game.Config()), file);
+        WIN32_FILE_ATTRIBUTE_DATA after{};
+        ASSERT_TRUE(GetFileAttributesExW(game.Config().c_str(), GetFileExInfoStandard, &after));
+        EXPECT_EQ(CompareFileTime(&after.ftLastWriteTime, &before.ftLastWriteTime), 0);
+    }
 }
 
 // On a full disk the save cannot write the file: it says so, and the file is

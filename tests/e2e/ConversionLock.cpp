@@ -3,13 +3,17 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "Driver.h"
+#include "Form2Driver.h"
 #include "Pictures.h"
 #include "core/LockName.h"
-#include "core/win/BackgroundLock.h"
+#include "core/win/CanonicalPath.h"
+#include "core/win/Handles.h"
 
 namespace {
 
@@ -47,6 +51,22 @@ KernelHandle HoldLock(const GameFolder& game)
     KernelHandle mutex(CreateMutexW(nullptr, TRUE, BackgroundLockName(CanonicalFolder(game.Background())).c_str()));
     EXPECT_TRUE(mutex);
     return mutex;
+}
+
+// Writes a key of the configuration file as another run of the program
+// does: under the file's lock, through the profile functions.
+bool WriteKeyAsAnotherRun(const GameFolder& game, const std::wstring& section, const std::wstring& key,
+                          const std::wstring& value)
+{
+    KernelHandle lock(CreateMutexW(nullptr, FALSE, ConfigLockName(CanonicalFile(game.Config())).c_str()));
+    const DWORD waited = lock ? WaitForSingleObject(lock.get(), 60000) : WAIT_FAILED;
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED)
+        return false;
+    const bool written =
+        WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), game.Config().c_str());
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, game.Config().c_str());
+    ReleaseMutex(lock.get());
+    return written;
 }
 
 DWORD WINAPI TakeAndEnd(void* name)
@@ -144,4 +164,95 @@ TEST(ConversionLock, AnAbandonedLockDoesNotBlock)
     CloseHandle(holder);
     ASSERT_TRUE(RunSetBg(game, picture));
     EXPECT_EQ(OneColour(game), std::optional<std::uint32_t>(0x00FF00));
+}
+
+// Runs that end together save the settings together: Explorer's one run per
+// selected picture, some of them converting in turn and some closed while
+// they wait, while another run adds presets to the file. No run reports an
+// error, and the file ends up with the settings of one of the runs and with
+// every key and section that the runs do not own: none is lost to a save
+// that started from the file as it was before another write.
+TEST(ConversionLock, RunsEndingTogetherKeepEverySettingAndSection)
+{
+    GameFolder game;
+    WriteConfig(game, L"[Notes]\r\nwho=another program\r\n"
+                      L"[Config]\r\nFlip=1\r\nColors=5\r\nBrightness=0\r\nContrast=1\r\nExtra=kept\r\n"
+                      L"Text_value=Привет\r\nRunParam=-game cstrike -w 1024\r\n"
+                      L"[pr:Day]\r\nColors=4\r\n");
+    const std::wstring picture = game.Root() + L"red.bmp";
+    WriteBytes(picture, Bmp24(Solid(0xFF0000)));
+    const std::vector<std::wstring> entries = FolderEntries(game.Root());
+    std::vector<std::wstring> added;
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        const int count = 4 + round % 5;
+        // Every run loads other settings before it waits for the folder, so
+        // that every save has something to write.
+        KernelHandle lock = HoldLock(game);
+        std::vector<std::unique_ptr<Velmora>> runs;
+        std::vector<HWND> windows;
+        std::vector<std::wstring> brightness;
+        for (int i = 0; i < count; ++i) {
+            brightness.push_back(std::to_wstring(10 * round + i + 1));
+            ASSERT_TRUE(WriteKeyAsAnotherRun(game, L"Config", L"Brightness", brightness.back()));
+            runs.push_back(std::make_unique<Velmora>());
+            runs.back()->Start(game, L"/setbg \"" + picture + L"\"");
+            ASSERT_TRUE(runs.back()->WaitStatus(kWaiting));
+            windows.push_back(runs.back()->MainWindow());
+        }
+        std::atomic<bool> ending{true};
+        std::vector<std::wstring> addedNow;
+        std::thread anotherRun([&] {
+            for (int j = 0; ending; ++j) {
+                const std::wstring section = L"pr:" + std::to_wstring(round) + L"." + std::to_wstring(j);
+                if (!WriteKeyAsAnotherRun(game, section, L"Colors", L"3"))
+                    break;
+                addedNow.push_back(section);
+                Sleep(20);
+            }
+        });
+        ReleaseMutex(lock.get());
+        for (std::size_t i = 1; i < windows.size(); i += 2)
+            PostMessageW(windows[i], WM_CLOSE, 0, 0);
+        for (auto& run : runs) {
+            if (!run->WaitExit(std::chrono::seconds(60))) {
+                MessageBoxInfo box;
+                if (run->WaitMessageBox(box, std::chrono::milliseconds(0)))
+                    ADD_FAILURE() << "message box: " << Narrow(box.text);
+                else
+                    ADD_FAILURE() << "a run did not end";
+                run->Kill();
+            }
+        }
+        ending = false;
+        anotherRun.join();
+        added.insert(added.end(), addedNow.begin(), addedNow.end());
+
+        const std::wstring config = ReadConfig(game);
+        EXPECT_NE(std::find(brightness.begin(), brightness.end(), ConfigValue(config, L"Config", L"Brightness")),
+                  brightness.end())
+            << Narrow(config);
+        const struct {
+            const wchar_t* section;
+            const wchar_t* key;
+            const wchar_t* value;
+        } kept[] = {
+            {L"Notes", L"who", L"another program"},
+            {L"Config", L"Flip", L"1"},
+            {L"Config", L"Colors", L"5"},
+            {L"Config", L"Contrast", L"1"},
+            {L"Config", L"Extra", L"kept"},
+            {L"Config", L"Text_value", L"Привет"},
+            {L"Config", L"RunParam", L"-game cstrike -w 1024"},
+            {L"Config", L"KeepAspect", L"0"},
+            {L"pr:Day", L"Colors", L"4"},
+        };
+        for (const auto& k : kept)
+            EXPECT_EQ(ConfigValue(config, k.section, k.key), k.value) << Narrow(k.section) << " " << Narrow(k.key);
+        for (const std::wstring& section : added)
+            EXPECT_EQ(ConfigValue(config, section, L"Colors"), L"3") << Narrow(section);
+        EXPECT_EQ(FolderEntries(game.Root()), entries);
+        if (HasFailure())
+            break;
+    }
 }

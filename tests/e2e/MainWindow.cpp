@@ -5,7 +5,7 @@
 #include "UnixTools.h"
 #include "conversion/StockPackageWriter.h"
 #include "core/LockName.h"
-#include "core/win/BackgroundLock.h"
+#include "core/win/CanonicalPath.h"
 #include "core/win/Handles.h"
 #include "ui/Form2.h"
 #include "ui/InputBox.h"
@@ -533,7 +533,7 @@ TEST(MainWindow, ErrorReportsInTheBackgroundAreOwnedByTheAskingWindow)
         ExpectReportOwnedBy(app, main, L"Unable to write to " + game.Config() + L".");
         EXPECT_TRUE(app.WaitExit());
     }
-    // The settings dialog's close cannot write the active tab.
+    // The settings dialog's close cannot write the settings.
     {
         SettingsSession s(L"[Config]\r\nColors=3\r\n");
         ASSERT_NE(s.form, nullptr);

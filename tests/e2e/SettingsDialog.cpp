@@ -176,10 +176,8 @@ TEST(SettingsDialog, ShowsTheFormDefinitionFilledWithTheDefaults)
     ASSERT_TRUE(CloseSettings(s.form, CloseWay::Button1));
     EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(s.main) != FALSE; }));
     EXPECT_EQ(s.Value(L"Page"), L"0");
-    // Closing writes Page only; the rest waits for the main window's close.
-    EXPECT_EQ(s.Value(L"Colors"), L"<none>");
-    ASSERT_TRUE(CloseMain(s.app, s.main));
     EXPECT_EQ(s.Value(L"Colors"), L"4");
+    ASSERT_TRUE(CloseMain(s.app, s.main));
 }
 
 TEST(SettingsDialog, RemembersTheActiveTab)
@@ -350,7 +348,42 @@ TEST(SettingsDialog, SpinEditsReadTextByTheIntegerRules)
     }
 }
 
-TEST(SettingsDialog, FailedPageWriteIsReportedAndTheDialogCloses)
+// Closing the dialog writes what it changed, with the tab, at once: a crash
+// right after loses none of it, nor the keys and sections the program does
+// not own.
+TEST(SettingsDialog, ClosingWritesTheSettingsAtOnce)
+{
+    Session s(L"[Notes]\r\nkept=1\r\n[Config]\r\nColors=3\r\nExtra=kept\r\n[pr:Day]\r\nColors=4\r\n");
+    ASSERT_NE(s.form, nullptr);
+    ClickTab(s.Item(kPageControl1), s.app.Pid(), 1);
+    ASSERT_TRUE(WaitUntil([&] { return SelectedTab(s.form) == 1; }));
+    Click(s.Item(kRadioButton1 + 1));
+    ASSERT_TRUE(WaitUntil([&] { return IsChecked(s.Item(kRadioButton1 + 1)); }));
+    Click(s.Item(kCheckBox8));
+    ASSERT_TRUE(WaitUntil([&] { return IsChecked(s.Item(kCheckBox8)); }));
+    SetText(s.Item(kEdit2), L"Привет");
+    ASSERT_TRUE(CloseSettings(s.form, CloseWay::CloseBox));
+    s.app.Kill();
+    const std::wstring config = ReadConfig(s.game);
+    const struct {
+        const wchar_t* section;
+        const wchar_t* key;
+        const wchar_t* value;
+    } expected[] = {
+        {L"Config", L"Page", L"1"},
+        {L"Config", L"Colors", L"2"},
+        {L"Config", L"Smooth", L"1"},
+        {L"Config", L"Text_value", L"Привет"},
+        {L"Config", L"KeepAspect", L"0"},  // untouched, written with the rest
+        {L"Config", L"Extra", L"kept"},
+        {L"Notes", L"kept", L"1"},
+        {L"pr:Day", L"Colors", L"4"},
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(ConfigValue(config, e.section, e.key), e.value) << Narrow(e.key) << "\n" << Narrow(config);
+}
+
+TEST(SettingsDialog, FailedWriteAtCloseIsReportedAndTheDialogCloses)
 {
     Session s(L"[Config]\r\nColors=3\r\n");
     ASSERT_NE(s.form, nullptr);

@@ -24,7 +24,3 @@ private:
     KernelHandle mutex_;
     bool held_ = false;
 };
-
-// The folder's path as the file system knows it (links resolved, one letter
-// case), so every road to one folder gives one lock.
-std::wstring CanonicalFolder(const std::wstring& folder);

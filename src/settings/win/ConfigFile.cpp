@@ -5,7 +5,9 @@
 #include <cstdio>
 
 #include "core/AppError.h"
+#include "core/LockName.h"
 #include "core/Settings.h"
+#include "core/win/CanonicalPath.h"
 #include "core/win/FileIo.h"
 #include "core/win/Paths.h"
 #include "settings/IniValues.h"
@@ -20,15 +22,13 @@ constexpr DWORD kSectionListBuffer = 16384;
 
 const wchar_t kConfig[] = L"Config";
 
-// The profile functions refuse to write a read-only file, but not where the
-// account may write it anyway (Wine run as root); refusing it here keeps the
-// outcome the same everywhere.
-bool IsReadOnlyFile(const std::wstring& path)
-{
-    const DWORD attributes = GetFileAttributesW(FileSystemPath(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
-           !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
+// How long an operation waits for the file's lock. A holder keeps it for one
+// read, or one read and one write of a small file: a few milliseconds, a
+// fraction of a second on a slow or busy machine, so even a queue of runs
+// that Explorer started together gets through in a few seconds. A wait this
+// long means a holder that hangs; the operation then reads without the lock
+// (the file is only ever replaced whole) but writes nothing.
+constexpr DWORD kLockWaitMs = 30000;
 
 // The profile functions take no path of MAX_PATH characters or more; such a
 // file is read, like every file is written, through a work copy.
@@ -53,6 +53,13 @@ std::wstring ConfigFilePath() { return ProgramFolder() + L"Velmora.cfg"; }
 
 IniFile::IniFile(std::wstring path) : path_(std::move(path))
 {
+    // A holder that died leaves the lock abandoned; the file is whole all
+    // the same, since a write only ever replaces it at once.
+    lock_.reset(CreateMutexW(nullptr, FALSE, ConfigLockName(CanonicalFile(path_)).c_str()));
+    if (lock_) {
+        const DWORD result = WaitForSingleObject(lock_.get(), kLockWaitMs);
+        locked_ = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
+    }
     if (FitsProfileFunctions(path_))
         profilePath_ = path_;
     else if (MakeWorkCopy())
@@ -66,6 +73,8 @@ IniFile::~IniFile()
     // checked by Commit(), and the work copy goes with this object.
     if (!profilePath_.empty())
         WritePrivateProfileStringW(nullptr, nullptr, nullptr, profilePath_.c_str());
+    if (locked_)
+        ReleaseMutex(lock_.get());
 }
 
 void IniFile::Refuse() const { throw AppError(L"Unable to write to " + path_); }
@@ -86,10 +95,10 @@ bool IniFile::MakeWorkCopy()
 
 void IniFile::StartWriting()
 {
-    if (IsReadOnlyFile(path_))
-        Refuse();
     if (writing_)
         return;
+    if (!locked_)
+        Refuse();
     if (!work_) {
         if (!profilePath_.empty())
             WritePrivateProfileStringW(nullptr, nullptr, nullptr, profilePath_.c_str());
@@ -176,10 +185,11 @@ void IniFile::Commit()
     const std::optional<std::vector<std::uint8_t>> content = WithoutClosingSection(*written, closing, "end", "1");
     if (!content)
         Refuse();
-    // Nothing to keep: no file is made for it.
-    if (!existed_ && *content == original_)
+    // Nothing changed: the file keeps its bytes and its time, or is not made.
+    // A read-only file is refused only when there is something to write.
+    if (*content == original_)
         return;
-    if (IsReadOnlyFile(path_) || WriteFileAtomically(path_, content->data(), content->size()))
+    if (WriteFileAtomically(path_, content->data(), content->size()))
         Refuse();
     // The file has what the work copy held; another commit would change nothing.
     original_ = *content;
@@ -193,19 +203,14 @@ void LoadSettings()
         StoreFileValue(row, Settings, file.ReadString(kConfig, row.key, FileReadDefault(row)));
 }
 
-void SaveSettings()
+void SaveSettings(std::optional<std::int32_t> dialogPage)
 {
     IniFile file;
+    if (dialogPage)
+        file.WriteInteger(kConfig, L"Page", *dialogPage);
     for (const SettingRow& row : kSettingRows)
         file.WriteString(kConfig, row.key, FileValue(row, Settings));
     file.Commit();
 }
 
 std::int32_t ReadDialogPage() { return IniFile().ReadInteger(kConfig, L"Page", 0); }
-
-void WriteDialogPage(std::int32_t page)
-{
-    IniFile file;
-    file.WriteInteger(kConfig, L"Page", page);
-    file.Commit();
-}

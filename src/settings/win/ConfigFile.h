@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "core/win/Handles.h"
 
 class ScratchFile;
 
@@ -12,13 +15,22 @@ std::wstring ConfigFilePath();
 // One operation's access to the configuration file through the system's
 // profile functions: nothing is cached between operations.
 //
+// Each operation holds the file's lock, one per file and shared by every
+// process of the session, for its whole life: the program's operations on
+// one file never overlap, so a write starts from the file as the last one
+// left it and keeps whatever else it holds (another run's preset, a section
+// the program does not know). The wait for the lock is bounded; an operation
+// that did not get it reads all the same, and refuses to write.
+//
 // Reads see the file as it stands. Writes go to a work copy in the user's
 // temporary folder, and Commit() puts the copy in place of the file at once,
 // after checking that the profile functions wrote it whole (they do not say
 // when a full disk cut their output short). So a failure at any point leaves
 // the file byte for byte as it was: a refused write or a failed Commit()
 // throws AppError "Unable to write to <path>", and an operation left without
-// Commit() writes nothing. The work copy also serves a file whose path is too
+// Commit() writes nothing. A Commit() that would put back the very bytes the
+// file holds writes nothing either: the file keeps its time, and a read-only
+// file is no error then. The work copy also serves a file whose path is too
 // long for the profile functions.
 //
 // A file that does not exist yet is made UTF-16 with its byte-order mark, so
@@ -47,6 +59,8 @@ private:
     void StartWriting();
 
     std::wstring path_;
+    KernelHandle lock_;
+    bool locked_ = false;
     // The file the profile functions are given: the file itself, its work
     // copy, or empty when neither can be read (every read gives its default).
     std::wstring profilePath_;
@@ -56,10 +70,11 @@ private:
     bool writing_ = false;
 };
 
-// Settings <-> section Config of the configuration file.
+// Settings <-> section Config of the configuration file. The save writes,
+// when given, the settings dialog's active tab (the key Page) too, in the
+// same step.
 void LoadSettings();
-void SaveSettings();
+void SaveSettings(std::optional<std::int32_t> dialogPage = std::nullopt);
 
-// The settings dialog's active tab: the key Page of the section Config.
+// The settings dialog's active tab as the file holds it.
 std::int32_t ReadDialogPage();
-void WriteDialogPage(std::int32_t page);
