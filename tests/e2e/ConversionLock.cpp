@@ -181,7 +181,12 @@ TEST(ConversionLock, RunsEndingTogetherKeepEverySettingAndSection)
                       L"[pr:Day]\r\nColors=4\r\n");
     const std::wstring picture = game.Root() + L"red.bmp";
     WriteBytes(picture, Bmp24(Solid(0xFF0000)));
-    const std::vector<std::wstring> entries = FolderEntries(game.Root());
+    // What the runs add beside the program: the background before the first
+    // change and the one before the last; nothing else.
+    std::vector<std::wstring> entries = FolderEntries(game.Root());
+    entries.push_back(L"Velmora-previous.ipk");
+    entries.push_back(L"cs16img.ipk");
+    std::sort(entries.begin(), entries.end());
     std::vector<std::wstring> added;
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE(round);
