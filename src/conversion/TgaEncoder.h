@@ -4,13 +4,12 @@
 #include <iterator>
 #include <vector>
 
+#include "core/Palette.h"
+
 // The 18-byte header of every tile file: uncompressed true colour, 24 bits
 // per pixel, descriptor 0x20. Width and height (offsets 12 and 14) are
 // filled in per file.
 extern const std::uint8_t TgaHeader[18];
-
-// Palette numbers of `Colors`.
-enum TgaPalette : std::uint8_t { kBlackWhite = 1, kRed = 2, kGreen = 3, kBlue = 4, kColour = 5 };
 
 // Where one output byte of a palette comes from.
 enum class TgaSource : std::uint8_t {
@@ -35,7 +34,7 @@ inline constexpr TgaPaletteDef kTgaPalettes[] = {
     {kBlue, TgaSource::Tint, TgaSource::Brightness, TgaSource::Brightness},
     {kColour, TgaSource::Scaled, TgaSource::Scaled, TgaSource::Scaled},
 };
-inline constexpr int kPaletteCount = static_cast<int>(std::size(kTgaPalettes));
+static_assert(static_cast<int>(std::size(kTgaPalettes)) == kPaletteCount, "a palette for every palette number");
 
 // A whole tile file in memory: the header, then `height` rows of `width`
 // pixels, three bytes each (blue, green, red), through the palette. Without

@@ -4,7 +4,7 @@
 #include <string>
 #include <variant>
 
-#include "conversion/TgaEncoder.h"
+#include "core/Palette.h"
 #include "core/Settings.h"
 
 // The settings record as the configuration file and the settings dialog see
@@ -37,6 +37,10 @@ struct SettingRow {
     const wchar_t* text;    // default of a string field
     std::size_t maxLength;  // a string field's limit; kAnyLength for none
     SettingControl control;
+    // A palette preset (settings/win/Presets.h) holds the field too, under
+    // the same key; a preset section without the key gives presetNumber.
+    bool inPreset = false;
+    std::int32_t presetNumber = 0;
 };
 
 constexpr std::size_t kAnyLength = 0;
@@ -61,10 +65,21 @@ constexpr SettingRow StringKey(const wchar_t* key, std::wstring stdconfig::*memb
     return {key, member, 0, def, maxLength, control};
 }
 
+// The row of a byte field that a palette preset holds too; a preset section
+// without its key gives `presetDefault`, the field's own default unless given.
+constexpr SettingRow InPreset(SettingRow row, std::int32_t presetDefault)
+{
+    row.inPreset = true;
+    row.presetNumber = presetDefault;
+    return row;
+}
+constexpr SettingRow InPreset(SettingRow row) { return InPreset(row, row.number); }
+
 // The four font fields have no control: the dialog's font choice sets them.
 inline constexpr SettingRow kSettingRows[] = {
     BooleanKey(L"Flip", &stdconfig::Flip, false, {DialogControl::CheckBox, L"CheckBox3"}),
-    ByteKey(L"Colors", &stdconfig::Colors, kBlue, {DialogControl::RadioButtons, L"radiobutton%d"}),
+    // A preset without a palette number has the colour palette.
+    InPreset(ByteKey(L"Colors", &stdconfig::Colors, kBlue, {DialogControl::RadioButtons, L"radiobutton%d"}), kColour),
     BooleanKey(L"Text", &stdconfig::Text, false, {DialogControl::CheckBox, L"CheckBox4"}),
     StringKey(L"Text_value", &stdconfig::Text_value, L"", kAnyLength, {DialogControl::Edit, L"Edit2"}),
     IntegerKey(L"font.color", &stdconfig::FontColor, 0xFFFFFF),
@@ -76,8 +91,8 @@ inline constexpr SettingRow kSettingRows[] = {
     StringKey(L"RunParam", &stdconfig::RunParam,
               L"- console -game cstrike -w 800 -gl -noforcemaccel -noforcemparms -noforcemsbd", kAnyLength,
               {DialogControl::Edit, L"Edit1"}),
-    ByteKey(L"Brightness", &stdconfig::Brightness, 50, {DialogControl::TrackBar, L"TrackBar2"}),
-    ByteKey(L"Contrast", &stdconfig::Contrast, 3, {DialogControl::TrackBar, L"TrackBar1"}),
+    InPreset(ByteKey(L"Brightness", &stdconfig::Brightness, 50, {DialogControl::TrackBar, L"TrackBar2"})),
+    InPreset(ByteKey(L"Contrast", &stdconfig::Contrast, 3, {DialogControl::TrackBar, L"TrackBar1"})),
     BooleanKey(L"RunParamEn", &stdconfig::RunParamEn, true, {DialogControl::CheckBox, L"CheckBox6"}),
     BooleanKey(L"AutoRotate", &stdconfig::AutoRotate, true, {DialogControl::CheckBox, L"CheckBox7"}),
     BooleanKey(L"Smooth", &stdconfig::Smooth, false, {DialogControl::CheckBox, L"CheckBox8"}),

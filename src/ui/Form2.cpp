@@ -7,7 +7,7 @@
 #include <cwchar>
 #include <exception>
 
-#include "conversion/TgaEncoder.h"
+#include "core/Palette.h"
 #include "core/Settings.h"
 #include "settings/IniValues.h"
 #include "settings/SettingsTable.h"
@@ -593,7 +593,7 @@ void TForm2::SavePreset(const std::wstring& name)
         return;
     }
     ReadDialogSettings();
-    WritePreset(name, {Settings.Colors, Settings.Brightness, Settings.Contrast});
+    WritePreset(name, Settings);
     LoadPresets();
 }
 
@@ -603,12 +603,9 @@ void TForm2::ApplyPreset(const std::wstring& name)
         ShowPlainMessage(handle_, L"Настройка с именем \"" + name + L"\" не существует.");
         return;
     }
-    const PresetValues values = ReadPreset(name);
-    Settings.Colors = values.colors;
-    Settings.Brightness = values.brightness;
-    Settings.Contrast = values.contrast;
+    ReadPreset(name, Settings);
     for (const SettingRow& row : kSettingRows)
-        if (Holds(row, &stdconfig::Colors) || Holds(row, &stdconfig::Brightness) || Holds(row, &stdconfig::Contrast))
+        if (row.inPreset)
             ShowSetting(row);
 }
 

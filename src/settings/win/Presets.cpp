@@ -1,7 +1,7 @@
 #include "settings/win/Presets.h"
 
-#include "settings/IniValues.h"
 #include "settings/PresetNames.h"
+#include "settings/SettingsTable.h"
 #include "settings/win/ConfigFile.h"
 
 std::vector<std::wstring> PresetNamesInFile()
@@ -22,24 +22,22 @@ bool PresetExists(const std::wstring& name)
     return false;
 }
 
-PresetValues ReadPreset(const std::wstring& name)
+void ReadPreset(const std::wstring& name, stdconfig& settings)
 {
     const std::wstring section = PresetSection(name);
     IniFile file;
-    PresetValues values;
-    values.colors = LowByte(file.ReadInteger(section, L"Colors", kColour));
-    values.brightness = LowByte(file.ReadInteger(section, L"Brightness", 50));
-    values.contrast = LowByte(file.ReadInteger(section, L"Contrast", 3));
-    return values;
+    for (const SettingRow& row : kSettingRows)
+        if (row.inPreset)
+            StoreNumber(row, settings, file.ReadInteger(section, row.key, row.presetNumber));
 }
 
-void WritePreset(const std::wstring& name, const PresetValues& values)
+void WritePreset(const std::wstring& name, const stdconfig& settings)
 {
     const std::wstring section = PresetSection(name);
     IniFile file;
-    file.WriteInteger(section, L"Colors", values.colors);
-    file.WriteInteger(section, L"Brightness", values.brightness);
-    file.WriteInteger(section, L"Contrast", values.contrast);
+    for (const SettingRow& row : kSettingRows)
+        if (row.inPreset)
+            file.WriteString(section, row.key, FileValue(row, settings));
     file.Commit();
 }
 
