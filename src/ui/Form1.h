@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/win/ConvertPicture.h"
+#include "conversion/win/ConversionView.h"
 #include "ui/FormDef.h"
 
 // Menu command identifiers of the main window.

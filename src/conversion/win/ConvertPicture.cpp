@@ -3,11 +3,11 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <utility>
 
 #include "conversion/BmpCodec.h"
 #include "conversion/TgaEncoder.h"
 #include "conversion/TileTable.h"
+#include "conversion/win/ConversionView.h"
 #include "conversion/win/DibCanvas.h"
 #include "conversion/win/KeptBackgrounds.h"
 #include "conversion/win/PictureLoader.h"
@@ -73,37 +73,12 @@ Image CopyTile(const Image& canvas, const TileRect& rect)
     return tile;
 }
 
-// The tile's hand-over bitmap, deleted however the tile ends; a failed
-// deletion is ignored.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(std::wstring path) : path_(std::move(path)) {}
-    ~TemporaryFile() { DeleteFileW(FileSystemPath(path_).c_str()); }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-private:
-    std::wstring path_;
-};
-
-// Leaves no part-written file behind when the write fails.
+// The tile's hand-over bitmap; a failed write leaves no part of it behind.
 void SaveTemporaryBmp(const std::wstring& path, const Image& tile)
 {
     const std::vector<std::uint8_t> bytes = EncodeBmp(tile.pixels.data(), tile.width, tile.height);
-    FileHandle file(CreateFileW(FileSystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file)
-        throw AppError(CannotCreateFileMessage(path, GetLastError()));
-    DWORD written = 0;
-    DWORD code = ERROR_SUCCESS;
-    if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
-        code = GetLastError();
-    else if (written != bytes.size())
-        code = ERROR_DISK_FULL;
-    if (code == ERROR_SUCCESS)
-        return;
-    file.reset();
-    DeleteFileW(FileSystemPath(path).c_str());
-    throw AppError(InOutErrorMessage(code));
+    if (const auto failure = WriteWholeFile(path, bytes.data(), bytes.size()))
+        throw AppError(WriteFailureMessage(path, *failure, WriteWording::CannotCreateOrInOutError));
 }
 
 }  // namespace
@@ -128,7 +103,8 @@ void ConvertPicture(const std::wstring& path, const stdconfig& settings, Convers
         const std::wstring bmpPath = folder + name + L".bmp";
         const Image tile = CopyTile(canvas, TileRects[i]);
         SaveTemporaryBmp(bmpPath, tile);
-        const TemporaryFile bmp(bmpPath);
+        // Deleted however the tile ends.
+        const ScratchFile bmp(bmpPath);
         view.TileSaved(i);
         // The tile is encoded from the pixels just written, not read back
         // from the file: the same 24-bit values, without the round trip.
@@ -137,24 +113,9 @@ void ConvertPicture(const std::wstring& path, const stdconfig& settings, Convers
     view.ConversionDone();
 }
 
-bool AcquireBackgroundLock(BackgroundLock& lock, ConversionView& view, bool* waited)
-{
-    return lock.Acquire(
-        [&] {
-            if (waited)
-                *waited = true;
-            view.Waiting();
-        },
-                        [&] {
-                            view.ProcessMessages();
-                            return !view.Closing();
-                        });
-}
-
 void WriteTgaTile(const Image& tile, const std::wstring& tgaPath, const stdconfig& settings)
 {
     const std::vector<std::uint8_t> tga = EncodeTgaTile(tile.pixels.data(), tile.width, tile.height, settings.Flip,
                                                         settings.Colors, settings.Brightness, settings.Contrast);
-    if (const auto failure = WriteFileAtomically(tgaPath, tga.data(), tga.size()))
-        throw AppError(InOutErrorMessage(failure->code));
+    WriteFileOrThrow(tgaPath, tga, WriteWording::InOutError);
 }

@@ -13,25 +13,21 @@
 
 namespace {
 
-std::wstring NotValidMessage(ImagingFormat format)
+// "PNG image is not valid", "GIF image is too large"...
+std::wstring ImageMessage(ImagingFormat format, const wchar_t* what)
 {
+    const wchar_t* name = L"TIFF";
     switch (format) {
-    case ImagingFormat::Png: return L"PNG image is not valid";
-    case ImagingFormat::Gif: return L"GIF image is not valid";
+    case ImagingFormat::Png: name = L"PNG"; break;
+    case ImagingFormat::Gif: name = L"GIF"; break;
     case ImagingFormat::Tiff: break;
     }
-    return L"TIFF image is not valid";
+    return name + std::wstring(L" image is ") + what;
 }
 
-std::wstring TooLargeMessage(ImagingFormat format)
-{
-    switch (format) {
-    case ImagingFormat::Png: return L"PNG image is too large";
-    case ImagingFormat::Gif: return L"GIF image is too large";
-    case ImagingFormat::Tiff: break;
-    }
-    return L"TIFF image is too large";
-}
+std::wstring NotValidMessage(ImagingFormat format) { return ImageMessage(format, L"not valid"); }
+
+std::wstring TooLargeMessage(ImagingFormat format) { return ImageMessage(format, L"too large"); }
 
 const wchar_t kNoImagingComponent[] = L"Cannot create the Windows Imaging Component";
 

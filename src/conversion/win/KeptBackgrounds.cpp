@@ -4,7 +4,7 @@
 #include <zlib.h>
 
 #include "conversion/StockPackage.h"
-#include "conversion/win/ConvertPicture.h"
+#include "conversion/win/ConversionView.h"
 #include "core/AppError.h"
 #include "core/win/FileIo.h"
 #include "core/win/Paths.h"
@@ -22,16 +22,6 @@ bool IsExistingFolder(const std::wstring& path)
 bool IsTaken(const std::wstring& path)
 {
     return GetFileAttributesW(FileSystemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-void WritePackage(const std::wstring& path, const std::vector<std::uint8_t>& bytes, Existing existing)
-{
-    const auto failure = WriteFileAtomically(path, bytes.data(), bytes.size(), existing);
-    if (!failure || (existing == Existing::Keep && failure->code == ERROR_ALREADY_EXISTS))
-        return;
-    if (failure->stage == WriteStage::Write)
-        throw AppError(InOutErrorMessage(failure->code));
-    throw AppError(CannotCreateFileMessage(path, failure->code));
 }
 
 }  // namespace
@@ -71,19 +61,11 @@ void KeepBackground(const std::wstring& folder, ConversionView& view)
     const std::wstring stock = StockPackagePath();
     if (HoldsEveryTile(tiles) && !IsTaken(stock)) {
         // Byte for byte what MakeStockPackage makes of the same tiles.
-        WritePackage(stock, PackTileFiles(tiles, Z_BEST_COMPRESSION), Existing::Keep);
+        WriteFileOrThrow(stock, PackTileFiles(tiles, Z_BEST_COMPRESSION), WriteWording::CannotCreateOrInOutError,
+                         Existing::Keep);
         view.StockBackgroundKept();
     }
     // Kept at every change, so it is packed for speed rather than size.
-    WritePackage(PreviousPackagePath(), PackTileFiles(tiles, Z_BEST_SPEED), Existing::Replace);
-}
-
-void WriteTileFile(const std::wstring& path, const std::vector<std::uint8_t>& bytes)
-{
-    const auto failure = WriteFileAtomically(path, bytes.data(), bytes.size());
-    if (!failure)
-        return;
-    if (failure->stage == WriteStage::Write)
-        throw AppError(L"Stream write error");
-    throw AppError(CannotCreateFileMessage(path, failure->code));
+    WriteFileOrThrow(PreviousPackagePath(), PackTileFiles(tiles, Z_BEST_SPEED),
+                     WriteWording::CannotCreateOrInOutError);
 }

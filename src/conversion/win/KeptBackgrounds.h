@@ -27,8 +27,3 @@ TileFiles ReadBackgroundTiles(const std::wstring& folder);
 // the file-creation or the write error, when a package cannot be written;
 // nothing in the folder has changed then.
 void KeepBackground(const std::wstring& folder, ConversionView& view);
-
-// Writes a tile file whole, or leaves the old one in place: "Cannot create
-// file ..." when it cannot be created or replaced, "Stream write error" when
-// writing fails part-way.
-void WriteTileFile(const std::wstring& path, const std::vector<std::uint8_t>& bytes);

@@ -5,7 +5,7 @@
 #include "conversion/StockPackage.h"
 #include "conversion/TileTable.h"
 #include "conversion/TilePackage.h"
-#include "conversion/win/ConvertPicture.h"
+#include "conversion/win/ConversionView.h"
 #include "conversion/win/KeptBackgrounds.h"
 #include "core/AppError.h"
 #include "core/win/BackgroundLock.h"
@@ -23,6 +23,13 @@ void RemoveTileFile(const std::wstring& path)
     const DWORD code = GetLastError();
     if (code != ERROR_FILE_NOT_FOUND)
         throw AppError(InOutErrorMessage(code));
+}
+
+// A tile is written whole or the old one stays: "Cannot create file ..."
+// when it cannot be created or replaced, "Stream write error" part-way.
+void WriteRestoredTile(const std::wstring& path, const std::vector<std::uint8_t>& bytes)
+{
+    WriteFileOrThrow(path, bytes, WriteWording::CannotCreateOrStreamError);
 }
 
 }  // namespace
@@ -47,7 +54,7 @@ bool RestoreStockBackground(ConversionView& view)
     KeepBackground(folder, view);
     for (int i = 0; i < kTileCount; ++i) {
         const std::vector<std::uint8_t> tile = InflateStockTile(package.Entry(static_cast<std::uint16_t>(i + 1)));
-        WriteTileFile(folder + TileNames[i] + L".tga", tile);
+        WriteRestoredTile(folder + TileNames[i] + L".tga", tile);
     }
     package.Close();
     if (waited)
@@ -72,7 +79,7 @@ bool RestorePreviousBackground(ConversionView& view)
     for (int i = 0; i < kTileCount; ++i) {
         const std::wstring path = folder + TileNames[i] + L".tga";
         if (previous[i])
-            WriteTileFile(path, *previous[i]);
+            WriteRestoredTile(path, *previous[i]);
         else
             RemoveTileFile(path);
     }

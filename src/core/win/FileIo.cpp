@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/AppError.h"
 #include "core/win/Handles.h"
 #include "core/win/Paths.h"
 
@@ -34,9 +35,8 @@ DWORD Retried(bool replacing, Step step)
     }
 }
 
-// Writes all bytes and puts them on the disk, so the file never reaches its
-// final name empty or short after a power cut.
-DWORD WriteAndFlush(HANDLE file, const void* data, std::size_t size)
+// Writes every byte; the result is the system error code.
+DWORD WriteAll(HANDLE file, const void* data, std::size_t size)
 {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     std::size_t done = 0;
@@ -49,7 +49,34 @@ DWORD WriteAndFlush(HANDLE file, const void* data, std::size_t size)
             return ERROR_DISK_FULL;
         done += written;
     }
+    return ERROR_SUCCESS;
+}
+
+// Writes all bytes and puts them on the disk, so the file never reaches its
+// final name empty or short after a power cut.
+DWORD WriteAndFlush(HANDLE file, const void* data, std::size_t size)
+{
+    const DWORD code = WriteAll(file, data, size);
+    if (code != ERROR_SUCCESS)
+        return code;
     return FlushFileBuffers(file) ? ERROR_SUCCESS : GetLastError();
+}
+
+// Creates the file afresh and writes it whole with `write`; a file left
+// part-written is deleted again.
+template <typename Write>
+std::optional<WriteFailure> WriteNewFile(const std::wstring& fileSystemPath, Write write)
+{
+    FileHandle file(CreateFileW(fileSystemPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        return WriteFailure{WriteStage::Create, GetLastError()};
+    const DWORD code = write(file.get());
+    if (code == ERROR_SUCCESS)
+        return std::nullopt;
+    file.reset();
+    DeleteFileW(fileSystemPath.c_str());
+    return WriteFailure{WriteStage::Write, code};
 }
 
 }  // namespace
@@ -74,18 +101,9 @@ std::optional<WriteFailure> WriteFileAtomically(const std::wstring& path, const 
             return WriteFailure{WriteStage::Create, code};
     }
     const std::wstring temp = FileSystemPath(path + L".new");
-    {
-        FileHandle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file)
-            return WriteFailure{WriteStage::Create, GetLastError()};
-        const DWORD code = WriteAndFlush(file.get(), data, size);
-        if (code != ERROR_SUCCESS) {
-            file.reset();
-            DeleteFileW(temp.c_str());
-            return WriteFailure{WriteStage::Write, code};
-        }
-    }
+    if (const auto failure =
+            WriteNewFile(temp, [&](HANDLE file) { return WriteAndFlush(file, data, size); }))
+        return failure;
     const DWORD flags = MOVEFILE_WRITE_THROUGH | (existing == Existing::Replace ? MOVEFILE_REPLACE_EXISTING : 0);
     DWORD code = Retried(true, [&] {
         return MoveFileExW(temp.c_str(), target.c_str(), flags) ? DWORD{ERROR_SUCCESS} : GetLastError();
@@ -210,32 +228,50 @@ MappedFile::~MappedFile()
         UnmapViewOfFile(view_);
 }
 
-unsigned long WriteWholeFile(const std::wstring& path, const void* data, std::size_t size)
+std::optional<WriteFailure> WriteWholeFile(const std::wstring& path, const void* data, std::size_t size)
 {
-    FileHandle file(CreateFileW(FileSystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file)
-        return GetLastError();
-    return WriteAndFlush(file.get(), data, size);
+    return WriteNewFile(FileSystemPath(path), [&](HANDLE file) { return WriteAll(file, data, size); });
 }
 
-ScratchFile::ScratchFile(const wchar_t* prefix)
+std::wstring WriteFailureMessage(const std::wstring& path, const WriteFailure& failure, WriteWording wording)
+{
+    if (wording == WriteWording::InOutError)
+        return InOutErrorMessage(failure.code);
+    if (failure.stage != WriteStage::Write)
+        return CannotCreateFileMessage(path, failure.code);
+    if (wording == WriteWording::CannotCreateOrStreamError)
+        return L"Stream write error";
+    return InOutErrorMessage(failure.code);
+}
+
+void WriteFileOrThrow(const std::wstring& path, const std::vector<std::uint8_t>& bytes, WriteWording wording,
+                      Existing existing)
+{
+    const auto failure = WriteFileAtomically(path, bytes.data(), bytes.size(), existing);
+    if (!failure || (existing == Existing::Keep && failure->code == ERROR_ALREADY_EXISTS))
+        return;
+    throw AppError(WriteFailureMessage(path, *failure, wording));
+}
+
+std::wstring NewTemporaryFile(const wchar_t* prefix)
 {
     // GetTempFileName takes a folder of at most MAX_PATH - 14 characters and
     // gives a name within MAX_PATH; a longer temporary folder makes no file.
     wchar_t folder[MAX_PATH];
     const DWORD n = GetTempPathW(MAX_PATH, folder);
     if (n == 0 || n >= MAX_PATH - 14)
-        return;
+        return std::wstring();
     wchar_t name[MAX_PATH];
-    if (GetTempFileNameW(folder, prefix, 0, name))
-        path_ = name;
+    return GetTempFileNameW(folder, prefix, 0, name) ? std::wstring(name) : std::wstring();
 }
 
 ScratchFile::~ScratchFile()
 {
-    if (!path_.empty()) {
-        SetFileAttributesW(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(path_.c_str());
-    }
+    if (path_.empty())
+        return;
+    const std::wstring path = FileSystemPath(path_);
+    if (DeleteFileW(path.c_str()) || GetLastError() != ERROR_ACCESS_DENIED)
+        return;
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(path.c_str());
 }

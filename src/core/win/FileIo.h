@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/win/Handles.h"
@@ -67,16 +68,37 @@ private:
     std::size_t size_ = 0;
 };
 
-// Writes a whole file in place (created or emptied first) and puts it on the
-// disk; the result is the system error code, 0 when every byte was written.
-unsigned long WriteWholeFile(const std::wstring& path, const void* data, std::size_t size);
+// Writes a whole file in place (created or emptied first), for a file of the
+// program's own that is read again at once or thrown away, so it is not
+// made to reach the disk first. A file that cannot be written whole is
+// deleted again.
+std::optional<WriteFailure> WriteWholeFile(const std::wstring& path, const void* data, std::size_t size);
 
-// An empty file of the program's own in the user's temporary folder, under a
-// name short enough for any file call, deleted again with the object. The
-// path is empty when no such file could be made.
+// How a failed write is worded, as each of the program's writes has always
+// put it.
+enum class WriteWording {
+    InOutError,                 // the input/output error text, at every stage
+    CannotCreateOrStreamError,  // "Cannot create file ..."; part-way, "Stream write error"
+    CannotCreateOrInOutError,   // "Cannot create file ..."; part-way, the input/output error text
+};
+std::wstring WriteFailureMessage(const std::wstring& path, const WriteFailure& failure, WriteWording wording);
+
+// WriteFileAtomically, throwing AppError worded as `wording` says when it
+// fails. With Existing::Keep a file that is already there is no failure: it
+// stays as it is.
+void WriteFileOrThrow(const std::wstring& path, const std::vector<std::uint8_t>& bytes, WriteWording wording,
+                      Existing existing = Existing::Replace);
+
+// A new empty file in the user's temporary folder, under a name short enough
+// for any file call; empty when none could be made.
+std::wstring NewTemporaryFile(const wchar_t* prefix);
+
+// A file of the program's own, deleted with the object however the operation
+// ends (read-only or not); a failed deletion is ignored. An empty path names
+// no file.
 class ScratchFile {
 public:
-    explicit ScratchFile(const wchar_t* prefix);
+    explicit ScratchFile(std::wstring path) : path_(std::move(path)) {}
     ~ScratchFile();
     ScratchFile(const ScratchFile&) = delete;
     ScratchFile& operator=(const ScratchFile&) = delete;

@@ -81,11 +81,11 @@ void IniFile::Refuse() const { throw AppError(L"Unable to write to " + path_); }
 
 bool IniFile::MakeWorkCopy()
 {
-    work_ = std::make_unique<ScratchFile>(L"vcf");
+    work_ = std::make_unique<ScratchFile>(NewTemporaryFile(L"vcf"));
     existed_ = IsExistingFile(path_);
     std::optional<std::vector<std::uint8_t>> bytes = existed_ ? ReadWholeFile(path_) : NewUnicodeProfile();
     // A file that is there but cannot be read is not one to start afresh.
-    if (!*work_ || !bytes || WriteWholeFile(work_->Path(), bytes->data(), bytes->size()) != ERROR_SUCCESS) {
+    if (!*work_ || !bytes || WriteWholeFile(work_->Path(), bytes->data(), bytes->size())) {
         work_.reset();
         return false;
     }

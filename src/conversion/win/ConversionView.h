@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+
+class BackgroundLock;
+
+// What a conversion or a restore reports while it works, and a chance for
+// the window to handle its pending messages. The window words it.
+class ConversionView {
+public:
+    // Another process is writing the background folder; this one waits.
+    virtual void Waiting() = 0;
+    // Tile `index` (0-based, in table order), named `name`, is being made.
+    virtual void TileStarted(int index, const std::wstring& name) = 0;
+    // Its hand-over bitmap is saved and its TGA file is written next.
+    virtual void TileSaved(int index) = 0;
+    // The conversion has written all twelve tiles.
+    virtual void ConversionDone() = 0;
+    // A restore that had to wait has written the stock tiles.
+    virtual void RestoreDone() = 0;
+    // The game's own background has been packed into cs16img.ipk.
+    virtual void StockBackgroundKept() = 0;
+    virtual void ProcessMessages() = 0;
+    // True once the user has asked the program to close.
+    virtual bool Closing() const = 0;
+
+protected:
+    ~ConversionView() = default;
+};
+
+// Takes the lock of the background folder for the caller's scope, showing the
+// waiting text while another process holds it; false when the program was
+// closed during the wait. `waited` tells whether the status line was changed.
+bool AcquireBackgroundLock(BackgroundLock& lock, ConversionView& view, bool* waited = nullptr);
