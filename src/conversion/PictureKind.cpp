@@ -9,36 +9,25 @@ std::wstring PictureExtension(const std::wstring& path)
     return path.substr(dot + 1);
 }
 
-namespace {
-
-// Every extension the loader reads, lower case, and the loader it takes.
-const struct {
-    const wchar_t* extension;
-    PictureKind kind;
-} kPictureExtensions[] = {
-    {L"bmp", PictureKind::Bitmap},
-    {L"jpg", PictureKind::Jpeg},
-    {L"jpeg", PictureKind::Jpeg},
-    {L"emf", PictureKind::EnhancedMetafile},
-    {L"wmf", PictureKind::WindowsMetafile},
-    {L"ico", PictureKind::Icon},
-    {L"png", PictureKind::Png},
-    {L"gif", PictureKind::Gif},
-    {L"tif", PictureKind::Tiff},
-    {L"tiff", PictureKind::Tiff},
-    {L"webp", PictureKind::Webp},
-};
-
-}  // namespace
-
 PictureKind KindOfPicture(const std::wstring& path)
 {
     std::wstring ext = PictureExtension(path);
     for (auto& c : ext)
         if (c >= L'A' && c <= L'Z')
             c = static_cast<wchar_t>(c - L'A' + L'a');
-    for (const auto& entry : kPictureExtensions)
-        if (ext == entry.extension)
-            return entry.kind;
+    for (const PictureKindRow& row : kPictureKinds)
+        for (const PictureName& name : row.names)
+            if (name.extension && ext == name.extension)
+                return row.kind;
     return PictureKind::Unknown;
+}
+
+std::vector<std::wstring> OfferedExtensions(PictureOffer offer)
+{
+    std::vector<std::wstring> extensions;
+    for (const PictureKindRow& row : kPictureKinds)
+        for (const PictureName& name : row.names)
+            if (name.extension && (name.offers & offer))
+                extensions.push_back(name.extension);
+    return extensions;
 }

@@ -25,30 +25,57 @@ bool IsBitmapHeaderSize(std::uint32_t size)
 
 }  // namespace
 
+bool IsJpegSignature(const std::uint8_t* data, std::size_t size) { return StartsWith(data, size, "\xFF\xD8\xFF", 3); }
+
+bool IsPngSignature(const std::uint8_t* data, std::size_t size)
+{
+    return StartsWith(data, size, "\x89PNG\r\n\x1A\n", 8);
+}
+
+bool IsGifSignature(const std::uint8_t* data, std::size_t size)
+{
+    return StartsWith(data, size, "GIF87a", 6) || StartsWith(data, size, "GIF89a", 6);
+}
+
+bool IsTiffSignature(const std::uint8_t* data, std::size_t size)
+{
+    return StartsWith(data, size, "II*\0", 4) || StartsWith(data, size, "MM\0*", 4) ||
+           StartsWith(data, size, "II+\0", 4) || StartsWith(data, size, "MM\0+", 4);
+}
+
+bool IsWebpSignature(const std::uint8_t* data, std::size_t size)
+{
+    return StartsWith(data, size, "RIFF", 4) && StartsWith(data, size, "WEBP", 4, 8);
+}
+
+bool IsBitmapSignature(const std::uint8_t* data, std::size_t size)
+{
+    return StartsWith(data, size, "BM", 2) && size >= 18 && IsBitmapHeaderSize(le::U32(data + 14));
+}
+
+// EMR_HEADER, then ENHMETA_SIGNATURE in its dSignature field.
+bool IsEnhancedMetafileSignature(const std::uint8_t* data, std::size_t size)
+{
+    return size >= 44 && le::U32(data) == 1 && StartsWith(data, size, " EMF", 4, 40);
+}
+
+bool IsPlaceableMetafileSignature(const std::uint8_t* data, std::size_t size)
+{
+    return StartsWith(data, size, "\xD7\xCD\xC6\x9A", 4);
+}
+
+// Reserved 0, type 1 (an icon, not a cursor), the number of images.
+bool IsIconSignature(const std::uint8_t* data, std::size_t size)
+{
+    return StartsWith(data, size, "\0\0\1\0", 4) && size >= 6 && le::U16(data + 4) > 0;
+}
+
 PictureKind KindOfContent(const std::uint8_t* data, std::size_t size)
 {
     if (!data)
         return PictureKind::Unknown;
-    if (StartsWith(data, size, "\xFF\xD8\xFF", 3))
-        return PictureKind::Jpeg;
-    if (StartsWith(data, size, "\x89PNG\r\n\x1A\n", 8))
-        return PictureKind::Png;
-    if (StartsWith(data, size, "GIF87a", 6) || StartsWith(data, size, "GIF89a", 6))
-        return PictureKind::Gif;
-    if (StartsWith(data, size, "II*\0", 4) || StartsWith(data, size, "MM\0*", 4) ||
-        StartsWith(data, size, "II+\0", 4) || StartsWith(data, size, "MM\0+", 4))
-        return PictureKind::Tiff;
-    if (StartsWith(data, size, "RIFF", 4) && StartsWith(data, size, "WEBP", 4, 8))
-        return PictureKind::Webp;
-    if (StartsWith(data, size, "BM", 2) && size >= 18 && IsBitmapHeaderSize(le::U32(data + 14)))
-        return PictureKind::Bitmap;
-    // EMR_HEADER, then ENHMETA_SIGNATURE in its dSignature field.
-    if (size >= 44 && le::U32(data) == 1 && StartsWith(data, size, " EMF", 4, 40))
-        return PictureKind::EnhancedMetafile;
-    if (StartsWith(data, size, "\xD7\xCD\xC6\x9A", 4))
-        return PictureKind::WindowsMetafile;
-    // Reserved 0, type 1 (an icon, not a cursor), the number of images.
-    if (StartsWith(data, size, "\0\0\1\0", 4) && size >= 6 && le::U16(data + 4) > 0)
-        return PictureKind::Icon;
+    for (const PictureKindRow& row : kPictureKinds)
+        if (row.signature && row.signature(data, size))
+            return row.kind;
     return PictureKind::Unknown;
 }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "conversion/PictureKind.h"
 #include "conversion/TileTable.h"
 #include "conversion/win/DibCanvas.h"
 #include "conversion/win/PictureLoader.h"
@@ -143,11 +144,16 @@ std::optional<std::wstring> ChoosePicture(HWND owner)
     std::vector<wchar_t> file(32768, L'\0');
     lastChosen.copy(file.data(), std::min(lastChosen.size(), file.size() - 1));
     Preview preview;
+    std::wstring patterns;
+    for (const std::wstring& extension : OfferedExtensions(kInOpenDialog))
+        patterns += (patterns.empty() ? L"*." : L";*.") + extension;
+    // Name and patterns, each ended by a NUL, and one more after the last pair.
+    const std::wstring filter = L"Рисунки" + std::wstring(1, L'\0') + patterns + L'\0';
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof(ofn);
     ofn.hwndOwner = owner;
     ofn.hInstance = GetModuleHandleW(nullptr);
-    ofn.lpstrFilter = L"Рисунки\0*.bmp;*.jpg;*.pcx;*.png;*.gif;*.tif;*.tiff;*.webp\0";
+    ofn.lpstrFilter = filter.c_str();
     ofn.lpstrFile = file.data();
     ofn.nMaxFile = static_cast<DWORD>(file.size());
     ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;

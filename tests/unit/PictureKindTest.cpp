@@ -113,8 +113,15 @@ TEST(PictureSignature, EachKindByItsFirstBytes)
         {"icon directory cut short", "\0\0\1\0\1"s, PictureKind::Unknown},
         {"cursor", "\0\0\2\0\1\0"s, PictureKind::Unknown},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(KindOf(c.bytes), c.kind) << c.what;
+        // The table's order never decides: no bytes answer to two signatures.
+        int signatures = 0;
+        for (const PictureKindRow& row : kPictureKinds)
+            if (row.signature && row.signature(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size()))
+                ++signatures;
+        EXPECT_LE(signatures, 1) << c.what;
+    }
 }
 
 // The samples the other tests use, each of the kind its extension says,

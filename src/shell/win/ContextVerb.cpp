@@ -1,7 +1,9 @@
 #include "shell/win/ContextVerb.h"
 
-#include <cstddef>
+#include <string>
+#include <vector>
 
+#include "conversion/PictureKind.h"
 #include "core/AppError.h"
 #include "core/win/Paths.h"
 #include "shell/RegistryPath.h"
@@ -9,12 +11,20 @@
 
 namespace {
 
-const wchar_t* const PictureExtensions[] = {L".bmp", L".jpg", L".jpeg", L".png", L".gif", L".tif", L".tiff", L".webp"};
-// Every version put the verb on these first three. Whether the verb is
-// registered is read from them alone, so a verb left by a version that knew no
-// other kinds shows as registered, and the settings dialog's showing registers
-// it again, for every kind.
-constexpr std::size_t kEveryVersionsExtensions = 3;
+// The extensions the verb covers, with their dot.
+std::vector<std::wstring> VerbExtensions()
+{
+    std::vector<std::wstring> extensions = OfferedExtensions(kInExplorerVerb);
+    for (std::wstring& extension : extensions)
+        extension.insert(0, 1, L'.');
+    return extensions;
+}
+
+// Every version put the verb on these. Whether the verb is registered is read
+// from them alone, so a verb left by a version that knew no other kinds shows
+// as registered, and the settings dialog's showing registers it again, for
+// every kind.
+const wchar_t* const kEveryVersionsExtensions[] = {L".bmp", L".jpg", L".jpeg"};
 const wchar_t kVerbText[] = L"Сделать фоновой картинкой CS";
 
 // Earlier versions wrote the verb through HKEY_CLASSES_ROOT below the
@@ -41,8 +51,8 @@ void RemoveLegacyVerb(const std::wstring& extension)
 
 bool IsContextVerbRegistered()
 {
-    for (std::size_t i = 0; i < kEveryVersionsExtensions; ++i)
-        if (!Registry(HKEY_CURRENT_USER).KeyExists(UserVerbKeyPath(PictureExtensions[i])))
+    for (const wchar_t* extension : kEveryVersionsExtensions)
+        if (!Registry(HKEY_CURRENT_USER).KeyExists(UserVerbKeyPath(extension)))
             return false;
     return true;
 }
@@ -50,7 +60,7 @@ bool IsContextVerbRegistered()
 void RegisterContextVerb()
 {
     const std::wstring commandLine = L"\"" + ProgramPath() + L"\" \"/setbg\" \"%1\"";
-    for (const wchar_t* extension : PictureExtensions) {
+    for (const std::wstring& extension : VerbExtensions()) {
         RemoveLegacyVerb(extension);
         Registry registry(HKEY_CURRENT_USER);
         registry.OpenKey(UserVerbKeyPath(extension));
@@ -63,7 +73,7 @@ void RegisterContextVerb()
 
 void RemoveContextVerb()
 {
-    for (const wchar_t* extension : PictureExtensions) {
+    for (const std::wstring& extension : VerbExtensions()) {
         Registry(HKEY_CURRENT_USER).DeleteKey(UserVerbKeyPath(extension));
         RemoveLegacyVerb(extension);
     }
