@@ -5,6 +5,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -223,7 +224,32 @@ struct DecodeJob {
     RowSink* sink;
     const JpegLimits* limits;
     ExifTurn turn;
+    std::exception_ptr* sinkFailure;   // in the caller's frame, above the jump point
 };
+
+// The sink's calls are made inside the jump frame, where nothing may unwind:
+// one that throws leaves its exception with the caller, which throws it again
+// once libjpeg has let go of everything, and the decoding stops.
+constexpr int kSinkThrew = -3;
+
+template <typename Call>
+bool CallSink(const DecodeJob* job, Call call) noexcept
+{
+    try {
+        call(*job->sink);
+        return true;
+    } catch (...) {
+        *job->sinkFailure = std::current_exception();
+        return false;
+    }
+}
+
+// Lets go of everything libjpeg holds, on every road out of the decoding.
+int EndDecoding(jpeg_decompress_struct* cinfo, int code)
+{
+    jpeg_destroy_decompress(cinfo);
+    return code;
+}
 
 // Everything libjpeg does happens here, with nothing but plain data below the
 // jump point, so a longjmp out of libjpeg skips no destructor.
@@ -245,8 +271,7 @@ int RunDecoder(const DecodeJob* job)
         // (it has no backing store to spill to) or can get.
         if (code == JERR_IMAGE_TOO_BIG || code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY)
             code = kJpegTooLarge;
-        jpeg_destroy_decompress(&cinfo);
-        return code;
+        return EndDecoding(&cinfo, code);
     }
     jpeg_create_decompress(&cinfo);
     cinfo.mem->max_memory_to_use = static_cast<long>(std::min<std::uint64_t>(job->limits->maxMemory, LONG_MAX));
@@ -278,15 +303,18 @@ int RunDecoder(const DecodeJob* job)
     }
     jpeg_calc_output_dimensions(&cinfo);
 
-    const JDIMENSION width = cinfo.image_width, height = cinfo.image_height;
-    if (static_cast<std::uint64_t>(width) * height > job->limits->maxPixels ||
-        NeededMemory(cinfo) > job->limits->maxMemory ||
-        !(orientation.IsIdentity()
-              ? job->sink->Begin(static_cast<int>(width), static_cast<int>(height))
-              : job->sink->BeginTurned(static_cast<int>(width), static_cast<int>(height), orientation))) {
-        jpeg_destroy_decompress(&cinfo);
-        return kJpegTooLarge;
-    }
+    const int width = static_cast<int>(cinfo.image_width), height = static_cast<int>(cinfo.image_height);
+    if (static_cast<std::uint64_t>(cinfo.image_width) * cinfo.image_height > job->limits->maxPixels ||
+        NeededMemory(cinfo) > job->limits->maxMemory)
+        return EndDecoding(&cinfo, kJpegTooLarge);
+    bool started = false;
+    if (!CallSink(job, [&](RowSink& sink) {
+            started = orientation.IsIdentity() ? sink.Begin(width, height)
+                                               : sink.BeginTurned(width, height, orientation);
+        }))
+        return EndDecoding(&cinfo, kSinkThrew);
+    if (!started)
+        return EndDecoding(&cinfo, kJpegTooLarge);
     jpeg_start_decompress(&cinfo);
 
     const JDIMENSION stride = cinfo.output_width * static_cast<JDIMENSION>(cinfo.output_components);
@@ -296,21 +324,29 @@ int RunDecoder(const DecodeJob* job)
     while (cinfo.output_scanline < cinfo.output_height) {
         const int y = static_cast<int>(cinfo.output_scanline);
         jpeg_read_scanlines(&cinfo, scanline, 1);
-        if (job->sink->Wants(y)) {
-            ConvertScanline(&cinfo, scanline[0], row);
-            job->sink->PutRow(y, row);
-        }
+        bool wanted = false;
+        if (!CallSink(job, [&](RowSink& sink) { wanted = sink.Wants(y); }))
+            return EndDecoding(&cinfo, kSinkThrew);
+        if (!wanted)
+            continue;
+        ConvertScanline(&cinfo, scanline[0], row);
+        if (!CallSink(job, [&](RowSink& sink) { sink.PutRow(y, row); }))
+            return EndDecoding(&cinfo, kSinkThrew);
     }
     jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    job->sink->Finish();
-    return 0;
+    return EndDecoding(&cinfo, 0);
 }
 
 }  // namespace
 
 int DecodeJpeg(ByteStream& input, RowSink& sink, const JpegLimits& limits, ExifTurn turn)
 {
-    const DecodeJob job{&input, &sink, &limits, turn};
-    return RunDecoder(&job);
+    std::exception_ptr sinkFailure;
+    const DecodeJob job{&input, &sink, &limits, turn, &sinkFailure};
+    const int code = RunDecoder(&job);
+    if (sinkFailure)
+        std::rethrow_exception(sinkFailure);
+    if (code == 0)
+        sink.Finish();
+    return code;
 }

@@ -60,7 +60,9 @@ constexpr int kJpegTooManyScans = -2;   // more scans than the limit
 // (APP1) is read with the header, and a picture it says is stored turned or
 // mirrored starts the sink with BeginTurned; the rows still come as stored.
 // With ExifTurn::Ignore the decoding does not look at the segment at all.
-// The sink's Finish is called when the decoding succeeds.
+// The sink's Finish is called when the decoding succeeds. A sink call that
+// throws stops the decoding; its exception is thrown again from here once
+// libjpeg has let go of everything, never through libjpeg's frames.
 enum class ExifTurn { Ignore, Apply };
 int DecodeJpeg(ByteStream& input, RowSink& sink, const JpegLimits& limits = JpegLimits(),
                ExifTurn turn = ExifTurn::Ignore);

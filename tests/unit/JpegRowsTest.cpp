@@ -2,6 +2,8 @@
 
 #include <jpeglib.h>
 
+#include <stdexcept>
+
 #include "JpegSamples.h"
 #include "conversion/JpegDecoder.h"
 
@@ -33,5 +35,65 @@ TEST(JpegDecoder, ColourRowsAreLibjpegsRgbExactly)
         MemoryStream stream(jpeg.data(), jpeg.size());
         ASSERT_EQ(DecodeJpeg(stream, sink), 0);
         EXPECT_EQ(sink.image.pixels, LibjpegRgb(jpeg)) << (progressive ? "progressive" : "baseline");
+    }
+}
+
+namespace {
+
+// Throws at the first call of one kind, and counts every call after it.
+class ThrowingSink final : public RowSink {
+public:
+    enum class Call { Begin, Wants, PutRow };
+    explicit ThrowingSink(Call call) : call_(call) {}
+    bool Begin(int width, int height) override
+    {
+        Note(Call::Begin);
+        return rows.Begin(width, height);
+    }
+    bool Wants(int y) const override
+    {
+        Note(Call::Wants);
+        return rows.Wants(y);
+    }
+    void PutRow(int y, const std::uint32_t* row) override
+    {
+        Note(Call::PutRow);
+        rows.PutRow(y, row);
+    }
+    void Finish() override { ++callsAfterThrow; }
+
+    WholeImage rows{1 << 20};
+    mutable int callsAfterThrow = 0;
+
+private:
+    void Note(Call call) const
+    {
+        if (thrown_) {
+            ++callsAfterThrow;
+        } else if (call == call_) {
+            thrown_ = true;
+            throw std::runtime_error("sink");
+        }
+    }
+
+    Call call_;
+    mutable bool thrown_ = false;
+};
+
+}  // namespace
+
+// The sink's calls are made inside libjpeg's jump frame: a throwing sink ends
+// the decoding there, and its own exception reaches the caller.
+TEST(JpegDecoder, ASinkThatThrowsEndsTheDecodingWithItsOwnException)
+{
+    const auto jpeg = MakeJpeg(40, 24, false, 85, [](int x, int y, std::uint8_t* rgb) {
+        rgb[0] = rgb[1] = rgb[2] = static_cast<std::uint8_t>(x * 5 + y);
+    });
+    using Call = ThrowingSink::Call;
+    for (Call call : {Call::Begin, Call::Wants, Call::PutRow}) {
+        ThrowingSink sink(call);
+        MemoryStream stream(jpeg.data(), jpeg.size());
+        EXPECT_THROW(DecodeJpeg(stream, sink), std::runtime_error) << static_cast<int>(call);
+        EXPECT_EQ(sink.callsAfterThrow, 0) << static_cast<int>(call);
     }
 }
