@@ -10,11 +10,10 @@
 #include <optional>
 #include <string>
 
-// The open-picture dialog: filter "Рисунки" with the extensions
-// conversion/PictureKind.h offers it (*.bmp;*.jpg;*.pcx;*.png;*.gif;*.tif;
-// *.tiff;*.webp), a preview of the selected picture beside the file
-// list, resizable, no read-only box, and typed names taken without an
-// existence check. From the second use on it opens with the name chosen last.
+// The open-picture dialog: filter "Рисунки" with the extensions that
+// kPictureKinds (conversion/PictureKind.h) offers it, a preview of the
+// selected picture beside the file list, resizable, no read-only box, and
+// typed names taken without an existence check. From the second use on it opens with the name chosen last.
 // Nothing when the user cancels.
 std::optional<std::wstring> ChoosePicture(HWND owner);
 #endif

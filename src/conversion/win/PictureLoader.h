@@ -8,9 +8,8 @@
 struct stdconfig;
 
 // The 800x600 composition of a picture, without the caption: a file whose
-// extension names a kind of picture (conversion/PictureKind.h: bmp, jpg, jpeg,
-// emf, wmf, ico, png, gif, tif, tiff, webp), loaded by the decoder of the
-// kind its first bytes say it is
+// extension names a kind of picture (kPictureKinds, conversion/PictureKind.h),
+// loaded by the decoder of the kind its first bytes say it is
 // (conversion/PictureSignature.h), or as the extension says when they say
 // none, and drawn on a white canvas; bitmaps, JPEG and WebP pictures and
 // those the Windows Imaging Component reads (PNG, the first frame of a GIF,
