@@ -3,9 +3,10 @@
 # B moves every build folder (helpers and experiments use their own).
 # DEPS is where the cross-built dependencies live: built once per machine, like
 # the packages setup installs, and shared by every clone; its name carries a
-# digest of the recipe (tools/setup.sh), so a changed recipe builds afresh.
+# digest of the recipe (tools/setup.sh and the libwebp options it sources), so
+# a changed recipe builds afresh.
 B ?= build
-DEPS_KEY := $(shell sha256sum tools/setup.sh | cut -c1-12)
+DEPS_KEY := $(shell cat tools/setup.sh tools/webp-options.sh | sha256sum | cut -c1-12)
 DEPS ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/cs-velmora/deps-$(DEPS_KEY)
 CMAKE_COMMON = -G Ninja -DVELMORA_DEPS=$(abspath $(DEPS)) -Wno-dev
 

@@ -73,7 +73,8 @@ if [ -z "$webp_src" ]; then
   echo "fuzz: no libwebp source in $deps/src (run make setup)" >&2
   exit 1
 fi
-webp_stamp="$webp_src|$flags|$(clang --version | head -n 1)"
+source "$here/webp-options.sh"
+webp_stamp="$webp_src|${webp_options[*]}|$flags|$(clang --version | head -n 1)"
 if [ ! -f "$jpeg_prefix/lib/libwebpdecoder.a" ] || [ "$(cat "$jpeg_prefix/stamp-webp" 2>/dev/null)" != "$webp_stamp" ]; then
   echo "fuzz: building libwebp with the sanitizers into $jpeg_prefix"
   webp_build="$deps/webp-build-native-fuzz"
@@ -81,10 +82,7 @@ if [ ! -f "$jpeg_prefix/lib/libwebpdecoder.a" ] || [ "$(cat "$jpeg_prefix/stamp-
   cmake -S "$webp_src" -B "$webp_build" -G Ninja -Wno-dev \
     -DCMAKE_C_COMPILER=clang -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_C_FLAGS_RELEASE="-DNDEBUG" \
-    -DBUILD_SHARED_LIBS=OFF -DWEBP_USE_THREAD=OFF \
-    -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF -DWEBP_BUILD_DWEBP=OFF -DWEBP_BUILD_GIF2WEBP=OFF \
-    -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_WEBPMUX=OFF \
-    -DWEBP_BUILD_EXTRAS=OFF -DWEBP_BUILD_LIBWEBPMUX=OFF \
+    "${webp_options[@]}" \
     >"$deps/webp-native-fuzz.log" 2>&1 || { cat "$deps/webp-native-fuzz.log"; exit 1; }
   cmake --build "$webp_build" --target webpdecoder >>"$deps/webp-native-fuzz.log" 2>&1 ||
     { cat "$deps/webp-native-fuzz.log"; exit 1; }

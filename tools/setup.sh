@@ -3,7 +3,7 @@
 # root. Every step checks first, so a second run takes a few seconds.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-deps=${DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/cs-velmora/deps-$(sha256sum "$here/tools/setup.sh" | cut -c1-12)}
+deps=${DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/cs-velmora/deps-$(cat "$here/tools/setup.sh" "$here/tools/webp-options.sh" | sha256sum | cut -c1-12)}
 # One setup at a time per dependency folder: clones built side by side share it.
 mkdir -p "$deps"
 exec 9>"$deps/.lock"
@@ -142,15 +142,13 @@ fi
 # Windows targets and natively for the unit tests. The fuzz targets get their
 # own instrumented build from tools/fuzz.sh.
 webp_src=$(ls -d "$deps"/src/libwebp-*/ | head -n 1)
-webp_options=(-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DWEBP_BUILD_ANIM_UTILS=OFF
-  -DWEBP_BUILD_CWEBP=OFF -DWEBP_BUILD_DWEBP=OFF -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF
-  -DWEBP_BUILD_VWEBP=OFF -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF
-  -DWEBP_BUILD_LIBWEBPMUX=OFF -DWEBP_USE_THREAD=OFF -Wno-dev)
+source "$here/tools/webp-options.sh"
 build_webp() {   # build-folder prefix cmake-options...
   local build=$1 prefix=$2
   shift 2
   rm -rf "$build"
-  cmake -S "$webp_src" -B "$build" -G Ninja "${webp_options[@]}" "$@" >"$build.log" 2>&1 ||
+  cmake -S "$webp_src" -B "$build" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release "${webp_options[@]}" "$@" \
+    >"$build.log" 2>&1 ||
     { cat "$build.log"; exit 1; }
   cmake --build "$build" --target webpdecoder >>"$build.log" 2>&1 || { cat "$build.log"; exit 1; }
   # Only what we link against: the decoder library and its headers.
