@@ -1,7 +1,7 @@
 #pragma once
 #include <windows.h>
 
-#include <new>
+#include <exception>
 #include <string>
 
 #include "core/AppError.h"
@@ -32,15 +32,34 @@ void Guarded(HWND owner, F&& handler)
 {
     try {
         handler();
-    } catch (const AppError& e) {
-        ShowErrorReport(owner, e.Message());
-    } catch (const std::bad_alloc&) {
-        ShowErrorReport(owner, L"Out of memory");
-    } catch (const std::exception& e) {
-        std::string what = e.what();
-        ShowErrorReport(owner, std::wstring(what.begin(), what.end()));
+    } catch (...) {
+        ShowErrorReport(owner, FailureMessage(std::current_exception()));
     }
 }
+
+// Runs steps that are each tried even when an earlier one failed; Rethrow()
+// throws the first failure again once all have run.
+class FirstFailure {
+public:
+    template <typename F>
+    void Run(F&& step)
+    {
+        try {
+            step();
+        } catch (...) {
+            if (!failure_)
+                failure_ = std::current_exception();
+        }
+    }
+    void Rethrow() const
+    {
+        if (failure_)
+            std::rethrow_exception(failure_);
+    }
+
+private:
+    std::exception_ptr failure_;
+};
 
 // The message loop and its nested forms. Terminate() is the request to quit:
 // every loop, nested ones included, returns once it is set.

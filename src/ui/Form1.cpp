@@ -19,8 +19,6 @@
 #include "ui/OpenPictureDialog.h"
 #include "VelmoraVersion.h"
 
-TForm1* Form1 = nullptr;
-
 namespace {
 
 const ControlDef kForm1Controls[] = {
@@ -129,7 +127,6 @@ void TForm1::Create()
                                                          GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
     RegisterFormClass(kClassName, FormWindowProc<TForm1>, icon, smallIcon);
 
-    Form1 = this;
     CreateWindowExW(0, kClassName, L"", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
                     CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr, BuildMenu(), instance, this);
     SendMessageW(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));

@@ -97,7 +97,5 @@ private:
     bool stockAvailable_ = false;
 };
 
-extern TForm1* Form1;
-
 // Starts hl.exe from the program folder with the launch parameters of Settings.
 void LaunchGame();
