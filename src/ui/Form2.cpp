@@ -9,6 +9,7 @@
 
 #include "conversion/TgaEncoder.h"
 #include "core/Settings.h"
+#include "core/win/CaptionFont.h"
 #include "settings/IniValues.h"
 #include "settings/SettingsTable.h"
 #include "settings/win/ConfigFile.h"
@@ -617,14 +618,7 @@ void TForm2::Button1Click() { Close(); }
 void TForm2::Button2Click()
 {
     const int dpi = ScreenDpi();
-    LOGFONTW font{};
-    font.lfHeight = -MulDiv(Settings.FontSize, dpi, 72);
-    font.lfWeight = (Settings.FontStyle & kFontBold) ? FW_BOLD : FW_NORMAL;
-    font.lfItalic = (Settings.FontStyle & kFontItalic) ? TRUE : FALSE;
-    font.lfUnderline = (Settings.FontStyle & kFontUnderline) ? TRUE : FALSE;
-    font.lfStrikeOut = (Settings.FontStyle & kFontStrikeOut) ? TRUE : FALSE;
-    font.lfCharSet = DEFAULT_CHARSET;
-    Settings.FontName.copy(font.lfFaceName, LF_FACESIZE - 1);
+    LOGFONTW font = CaptionLogFont(Settings, dpi);
 
     CHOOSEFONTW choice{sizeof(choice)};
     choice.hwndOwner = handle_;
@@ -634,19 +628,10 @@ void TForm2::Button2Click()
     if (!ChooseFontW(&choice))
         return;
 
-    std::uint8_t style = 0;
-    if (font.lfWeight >= FW_BOLD)
-        style |= kFontBold;
-    if (font.lfItalic)
-        style |= kFontItalic;
-    if (font.lfUnderline)
-        style |= kFontUnderline;
-    if (font.lfStrikeOut)
-        style |= kFontStrikeOut;
     Settings.FontColor = static_cast<std::int32_t>(choice.rgbColors);
     Settings.FontName = CutFontName(font.lfFaceName);
     Settings.FontSize = font.lfHeight < 0 ? MulDiv(-font.lfHeight, 72, dpi) : (choice.iPointSize + 5) / 10;
-    Settings.FontStyle = style;
+    Settings.FontStyle = FontStyleBits(font);
 }
 
 void TForm2::Button3Click()
