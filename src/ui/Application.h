@@ -37,30 +37,6 @@ void Guarded(HWND owner, F&& handler)
     }
 }
 
-// Runs steps that are each tried even when an earlier one failed; Rethrow()
-// throws the first failure again once all have run.
-class FirstFailure {
-public:
-    template <typename F>
-    void Run(F&& step)
-    {
-        try {
-            step();
-        } catch (...) {
-            if (!failure_)
-                failure_ = std::current_exception();
-        }
-    }
-    void Rethrow() const
-    {
-        if (failure_)
-            std::rethrow_exception(failure_);
-    }
-
-private:
-    std::exception_ptr failure_;
-};
-
 // The message loop and its nested forms. Terminate() is the request to quit:
 // every loop, nested ones included, returns once it is set.
 void ProcessMessages();
