@@ -4,15 +4,12 @@
 
 #include <algorithm>
 #include <cwchar>
-#include <exception>
 
 #include "conversion/TgaEncoder.h"
-#include "core/Settings.h"
 #include "settings/IniValues.h"
 #include "settings/SettingsTable.h"
 #include "settings/win/ConfigFile.h"
 #include "ui/Application.h"
-#include "ui/control/ComboBox.h"
 #include "ui/control/Edit.h"
 #include "ui/control/TabControl.h"
 #include "ui/control/TrackBar.h"
