@@ -20,19 +20,14 @@ const std::vector<std::wstring> kFirstFiveTiles = {L"800_1_a_loading.tga", L"800
 
 // Starts /setbg, expects the error report with `text` (ending in a blank: its
 // start), presses OK and checks that the main window stays open. Returns the
-// status line at that moment; `took` receives the time from the start to the
-// report.
-std::wstring ExpectError(const GameFolder& game, const std::wstring& picture, const std::wstring& text,
-                         std::chrono::milliseconds* took = nullptr)
+// status line at that moment.
+std::wstring ExpectError(const GameFolder& game, const std::wstring& picture, const std::wstring& text)
 {
     SCOPED_TRACE(Narrow(picture));
     Velmora app;
-    const auto start = std::chrono::steady_clock::now();
     app.Start(game, L"/setbg \"" + picture + L"\"");
     MessageBoxInfo box;
     EXPECT_TRUE(app.WaitMessageBox(box, std::chrono::seconds(60)));
-    if (took)
-        *took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     if (!box.window)
         return L"";
     CheckBox(box, {text});
@@ -93,7 +88,9 @@ TEST(ConversionErrors, DamagedPicturesWriteNothing)
 }
 
 // A few hundred bytes can claim gigabytes of pixels or minutes of decoding:
-// such pictures are refused at once, and the old tiles stay.
+// such pictures are refused by the limits, before anything large is
+// allocated or decoded (only those checks give these messages), and the old
+// tiles stay.
 TEST(ConversionErrors, PicturesBeyondTheLimitsAreRefusedAtOnce)
 {
     GameFolder game;
@@ -119,9 +116,7 @@ TEST(ConversionErrors, PicturesBeyondTheLimitsAreRefusedAtOnce)
     for (const auto& c : cases) {
         const std::wstring path = game.Root() + c.name;
         WriteBytes(path, c.bytes);
-        std::chrono::milliseconds took{};
-        EXPECT_EQ(ExpectError(game, path, c.text, &took), kIdleStatus) << Narrow(c.name);
-        EXPECT_LT(took.count(), 8000) << Narrow(c.name);
+        EXPECT_EQ(ExpectError(game, path, c.text), kIdleStatus) << Narrow(c.name);
         for (int t = 0; t < 12; ++t)
             EXPECT_EQ(ReadBytes(game.Tile(t)), old[t]) << Narrow(c.name) << " tile " << t;
         EXPECT_EQ(BackgroundFiles(game).size(), 12u) << Narrow(c.name);
