@@ -67,7 +67,9 @@ void DecodeWithImaging(ImagingFormat format, const std::uint8_t* data, std::size
     const ImagingHeader header = ReadImagingHeader(format, data, size, limits);
     if (header.verdict == HeaderVerdict::NotValid)
         throw AppError(NotValidMessage(format));
-    if (header.verdict == HeaderVerdict::TooLarge || std::uint64_t{size} > 0xFFFFFFFFu)
+    // The component's stream takes 32-bit sizes; a 32-bit build maps no more.
+    constexpr std::uint64_t kMaxStream = 0xFFFFFFFFu;
+    if (header.verdict == HeaderVerdict::TooLarge || static_cast<std::uint64_t>(size) > kMaxStream)
         throw AppError(TooLargeMessage(format));
 
     ComScope com;
