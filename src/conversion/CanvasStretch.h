@@ -29,6 +29,8 @@ public:
         : inner_(inner), targetWidth_(targetWidth), targetHeight_(targetHeight) {}
     bool Begin(int width, int height) override { return BeginTurned(width, height, Orientation()); }
     bool BeginTurned(int width, int height, Orientation orientation) override;
+    // The window of a picture no smaller than the canvas is no smaller either.
+    bool TakesReduced(int& width, int& height) const override { return inner_.TakesReduced(width, height); }
     bool Wants(int y) const override;
     void PutRow(int y, const std::uint32_t* row) override;
     void Finish() override { inner_.Finish(); }
@@ -64,6 +66,7 @@ public:
     {
         return head_->BeginTurned(width, height, orientation);
     }
+    bool TakesReduced(int& width, int& height) const override { return head_->TakesReduced(width, height); }
     bool Wants(int y) const override { return head_->Wants(y); }
     void PutRow(int y, const std::uint32_t* row) override { head_->PutRow(y, row); }
     void Finish() override { head_->Finish(); }

@@ -90,3 +90,36 @@ void WholeImage::PutRow(int y, const std::uint32_t* row)
     for (int x = 0; x < image.width; ++x)
         out[x] = row[x] & 0x00FFFFFF;
 }
+
+bool RowTee::Begin(int width, int height) { return first_.Begin(width, height) && second_.Begin(width, height); }
+
+bool RowTee::BeginTurned(int width, int height, Orientation orientation)
+{
+    return first_.BeginTurned(width, height, orientation) && second_.BeginTurned(width, height, orientation);
+}
+
+bool RowTee::TakesReduced(int& width, int& height) const
+{
+    int firstWidth = 0, firstHeight = 0, secondWidth = 0, secondHeight = 0;
+    if (!first_.TakesReduced(firstWidth, firstHeight) || !second_.TakesReduced(secondWidth, secondHeight)) {
+        width = height = 0;
+        return false;
+    }
+    width = std::max(firstWidth, secondWidth);
+    height = std::max(firstHeight, secondHeight);
+    return true;
+}
+
+void RowTee::PutRow(int y, const std::uint32_t* row)
+{
+    if (first_.Wants(y))
+        first_.PutRow(y, row);
+    if (second_.Wants(y))
+        second_.PutRow(y, row);
+}
+
+void RowTee::Finish()
+{
+    first_.Finish();
+    second_.Finish();
+}

@@ -42,6 +42,15 @@ public:
         static_cast<void>(orientation);
         return Begin(width, height);
     }
+    // Whether the sink takes the picture reduced as well, as long as its
+    // upright size stays at least `width` x `height`: a decoder that can
+    // produce it smaller for less work (JPEG's scaled decoding) may then do
+    // so. Asked before Begin; a sink that must have every pixel says no.
+    virtual bool TakesReduced(int& width, int& height) const
+    {
+        width = height = 0;
+        return false;
+    }
     virtual bool Wants(int y) const = 0;
     virtual void PutRow(int y, const std::uint32_t* row) = 0;
     // Called once after the last row when the decoding ran to its end, so
@@ -50,6 +59,23 @@ public:
 
 protected:
     ~RowSink() = default;
+};
+
+// Hands a picture's rows to two sinks, so that one decoding draws two
+// canvases: a row goes to each sink that wants it.
+class RowTee final : public RowSink {
+public:
+    RowTee(RowSink& first, RowSink& second) : first_(first), second_(second) {}
+    bool Begin(int width, int height) override;
+    bool BeginTurned(int width, int height, Orientation orientation) override;
+    bool TakesReduced(int& width, int& height) const override;
+    bool Wants(int y) const override { return first_.Wants(y) || second_.Wants(y); }
+    void PutRow(int y, const std::uint32_t* row) override;
+    void Finish() override;
+
+private:
+    RowSink& first_;
+    RowSink& second_;
 };
 
 // Stretches a picture over a whole target image, nearest-neighbour, without

@@ -251,6 +251,17 @@ int EndDecoding(jpeg_decompress_struct* cinfo, int code)
     return code;
 }
 
+// The largest of libjpeg's reductions (1/8, 1/4, 1/2) that leaves the upright
+// picture at least minWidth x minHeight; 1 when even a half is too small.
+unsigned Reduction(int uprightWidth, int uprightHeight, int minWidth, int minHeight)
+{
+    for (const unsigned denominator : {8u, 4u, 2u})
+        if (minWidth > 0 && minHeight > 0 && uprightWidth / static_cast<int>(denominator) >= minWidth &&
+            uprightHeight / static_cast<int>(denominator) >= minHeight)
+            return denominator;
+    return 1;
+}
+
 // Everything libjpeg does happens here, with nothing but plain data below the
 // jump point, so a longjmp out of libjpeg skips no destructor.
 int RunDecoder(const DecodeJob* job)
@@ -286,9 +297,18 @@ int RunDecoder(const DecodeJob* job)
     }
     jpeg_read_header(&cinfo, TRUE);
     const Orientation orientation = Orientation::FromExif(exif.orientation);
+    int minWidth = 0, minHeight = 0;
+    bool reduced = false;
+    if (!CallSink(job, [&](RowSink& sink) { reduced = sink.TakesReduced(minWidth, minHeight); }))
+        return EndDecoding(&cinfo, kSinkThrew);
 
     cinfo.scale_num = 1;
-    cinfo.scale_denom = 1;
+    cinfo.scale_denom = reduced ? Reduction(orientation.UprightWidth(static_cast<int>(cinfo.image_width),
+                                                                     static_cast<int>(cinfo.image_height)),
+                                            orientation.UprightHeight(static_cast<int>(cinfo.image_width),
+                                                                      static_cast<int>(cinfo.image_height)),
+                                            minWidth, minHeight)
+                                  : 1;
     cinfo.dct_method = JDCT_ISLOW;
     cinfo.do_block_smoothing = TRUE;
     if (cinfo.jpeg_color_space == JCS_GRAYSCALE) {
@@ -303,7 +323,7 @@ int RunDecoder(const DecodeJob* job)
     }
     jpeg_calc_output_dimensions(&cinfo);
 
-    const int width = static_cast<int>(cinfo.image_width), height = static_cast<int>(cinfo.image_height);
+    const int width = static_cast<int>(cinfo.output_width), height = static_cast<int>(cinfo.output_height);
     if (static_cast<std::uint64_t>(cinfo.image_width) * cinfo.image_height > job->limits->maxPixels ||
         NeededMemory(cinfo) > job->limits->maxMemory)
         return EndDecoding(&cinfo, kJpegTooLarge);

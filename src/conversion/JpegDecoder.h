@@ -47,7 +47,9 @@ constexpr int kJpegTooLarge = -1;       // more memory or pixels than the limits
 constexpr int kJpegTooManyScans = -2;   // more scans than the limit
 
 // Decodes a JPEG picture at full size with the accurate integer DCT and block
-// smoothing: colour files to 24-bit colour (CMYK converted), greyscale files
+// smoothing (or, for a sink that takes the picture reduced, at libjpeg's
+// largest reduction of 1/2, 1/4 or 1/8 that keeps it at least as large as the
+// sink asks): colour files to 24-bit colour (CMYK converted), greyscale files
 // quantised to 236 grey levels with Floyd-Steinberg dithering. Warnings are
 // ignored, so a truncated file decodes as far as its data go and the rest
 // comes out grey. Rows go to the sink as they are decoded; only the rows it

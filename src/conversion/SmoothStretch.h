@@ -39,6 +39,14 @@ public:
     explicit SmoothStretch(Image& target) : target_(target) {}
     bool Begin(int width, int height) override { return BeginTurned(width, height, Orientation()); }
     bool BeginTurned(int width, int height, Orientation orientation) override;
+    // Averaging a picture reduced to no less than the target comes within a
+    // level of averaging the whole one.
+    bool TakesReduced(int& width, int& height) const override
+    {
+        width = target_.width;
+        height = target_.height;
+        return true;
+    }
     bool Wants(int y) const override;
     void PutRow(int y, const std::uint32_t* row) override;
     void Finish() override;

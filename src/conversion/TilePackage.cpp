@@ -2,8 +2,46 @@
 
 #include <algorithm>
 
+#include "conversion/HdLayout.h"
 #include "conversion/StockPackage.h"
 #include "conversion/StockPackageWriter.h"
+#include "core/AppError.h"
+
+namespace {
+
+// Resource ids above the tiles': the marker of a background with its HD
+// files, and the first HD file.
+constexpr std::uint16_t kHdMarkerId = 1000;
+constexpr std::uint16_t kFirstHdFileId = 1001;
+constexpr std::uint16_t kLastHdFileId = 0xFFFF;
+
+const wchar_t kHdTileFolder[] = L"background\\";
+
+std::vector<std::uint8_t> NamedContent(const HdFile& file)
+{
+    std::vector<std::uint8_t> content;
+    content.reserve(file.name.size() + 1 + file.bytes.size());
+    for (const wchar_t c : file.name)
+        content.push_back(static_cast<std::uint8_t>(c));
+    content.push_back(0);
+    content.insert(content.end(), file.bytes.begin(), file.bytes.end());
+    return content;
+}
+
+HdFile FromNamedContent(const std::vector<std::uint8_t>& content)
+{
+    const auto nul = std::find(content.begin(), content.end(), std::uint8_t{0});
+    if (nul == content.end())
+        throw AppError(L"Stream read error");
+    HdFile file{std::wstring(content.begin(), nul), std::vector<std::uint8_t>(nul + 1, content.end())};
+    if (!IsHdFileName(file.name))
+        throw AppError(L"Stream read error");
+    return file;
+}
+
+}  // namespace
+
+const wchar_t* const kHdLayoutFileNames[2] = {L"HD_BackgroundLayout.txt", L"HD_BackgroundLoadingLayout.txt"};
 
 bool HoldsEveryTile(const TileFiles& tiles)
 {
@@ -12,11 +50,7 @@ bool HoldsEveryTile(const TileFiles& tiles)
 
 std::vector<std::uint8_t> PackTileFiles(const TileFiles& tiles, int level)
 {
-    std::vector<PackageResource> resources;
-    for (int i = 0; i < kTileCount; ++i)
-        if (tiles[i])
-            resources.push_back({static_cast<std::uint16_t>(i + 1), MakeStockTileEntry(*tiles[i], level)});
-    return MakeResourceImage(resources);
+    return PackBackground({tiles, false, {}}, level);
 }
 
 TileFiles UnpackTileFiles(const StockPackage& package)
@@ -26,4 +60,45 @@ TileFiles UnpackTileFiles(const StockPackage& package)
         if (const std::optional<ByteView> entry = package.Find(static_cast<std::uint16_t>(i + 1)))
             tiles[i] = InflateStockTile(*entry);
     return tiles;
+}
+
+bool IsHdFileName(const std::wstring& name)
+{
+    for (const wchar_t* layout : kHdLayoutFileNames)
+        if (name == layout)
+            return true;
+    const std::wstring folder = kHdTileFolder;
+    return name.compare(0, folder.size(), folder) == 0 && IsHdTileFileName(name.substr(folder.size())) &&
+           name.find_first_of(L"\\/:", folder.size()) == std::wstring::npos;
+}
+
+std::vector<std::uint8_t> PackBackground(const BackgroundFiles& background, int level)
+{
+    std::vector<PackageResource> resources;
+    for (int i = 0; i < kTileCount; ++i)
+        if (background.tiles[i])
+            resources.push_back({static_cast<std::uint16_t>(i + 1), MakeStockTileEntry(*background.tiles[i], level)});
+    if (background.withHd) {
+        resources.push_back({kHdMarkerId, MakeStockTileEntry({'H', 'D'}, level)});
+        std::uint16_t id = kFirstHdFileId;
+        for (const HdFile& file : background.hdFiles)
+            resources.push_back({id++, MakeStockTileEntry(NamedContent(file), level)});
+    }
+    return MakeResourceImage(resources);
+}
+
+BackgroundFiles UnpackBackground(const StockPackage& package)
+{
+    BackgroundFiles background;
+    background.tiles = UnpackTileFiles(package);
+    background.withHd = package.Find(kHdMarkerId).has_value();
+    if (!background.withHd)
+        return background;
+    for (std::uint32_t id = kFirstHdFileId; id <= kLastHdFileId; ++id) {
+        const std::optional<ByteView> entry = package.Find(static_cast<std::uint16_t>(id));
+        if (!entry)
+            break;
+        background.hdFiles.push_back(FromNamedContent(InflateStockTile(*entry)));
+    }
+    return background;
 }

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "conversion/TileTable.h"
@@ -22,3 +23,38 @@ std::vector<std::uint8_t> PackTileFiles(const TileFiles& tiles, int level);
 // anywhere; a missing entry is a tile the background did not hold. Throws
 // AppError as InflateStockTile does.
 TileFiles UnpackTileFiles(const StockPackage& package);
+
+// A file of the HD background, named below the mod's resource folder:
+// "background\velmora_<row>_<column>_loading.tga" or one of the two layout
+// files (kHdLayoutFileNames).
+struct HdFile {
+    std::wstring name;
+    std::vector<std::uint8_t> bytes;
+    friend bool operator==(const HdFile& a, const HdFile& b) { return a.name == b.name && a.bytes == b.bytes; }
+};
+
+// The two layout files the engine reads, in the mod's resource folder.
+extern const wchar_t* const kHdLayoutFileNames[2];
+
+// Whether a name is one of the HD files a background may hold: the program's
+// HD tiles in the background folder and the layout files. Nothing else is
+// ever written from a package, whatever it holds.
+bool IsHdFileName(const std::wstring& name);
+
+// A background as the program keeps it: the classic tiles and, when the HD
+// files belong to it, the HD files that were there (the others were not).
+struct BackgroundFiles {
+    TileFiles tiles;
+    bool withHd = false;
+    std::vector<HdFile> hdFiles;
+};
+
+// In the stock package's format: the tiles as PackTileFiles has them, a
+// marker resource when the HD files belong to the background, then each HD
+// file as an entry of its own whose bytes are its name, a NUL and its content.
+std::vector<std::uint8_t> PackBackground(const BackgroundFiles& background, int level);
+
+// What PackBackground packed, inflated whole. Throws AppError as
+// InflateStockTile does, and "Stream read error" for an HD entry whose name
+// is not one of the HD files.
+BackgroundFiles UnpackBackground(const StockPackage& package);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The user's settings, shared by every part of the program. All zero until the
@@ -23,6 +24,11 @@ struct stdconfig {
     bool AutoRotate = false;       // turn photos upright by their Exif orientation
     bool Smooth = false;           // smooth scaling of bitmaps and JPEG pictures
     bool KeepAspect = false;       // cover the canvas undistorted, cutting off the excess
+    // The HD background of the game's newer engine: written beside the
+    // classic tiles when on; nothing while the game's liblist.gam decides.
+    std::optional<bool> HdBackground;
+    std::int32_t HdWidth = 0;      // the HD canvas; 0: the screen's size
+    std::int32_t HdHeight = 0;
 };
 
 extern stdconfig Settings;

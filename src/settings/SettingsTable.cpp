@@ -12,7 +12,8 @@ constexpr bool KindHolds()
     return std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(kind), SettingMember>, T stdconfig::*>;
 }
 static_assert(KindHolds<SettingKind::Boolean, bool>() && KindHolds<SettingKind::Integer, std::int32_t>() &&
-                  KindHolds<SettingKind::Byte, std::uint8_t>() && KindHolds<SettingKind::String, std::wstring>(),
+                  KindHolds<SettingKind::Byte, std::uint8_t>() && KindHolds<SettingKind::String, std::wstring>() &&
+                  KindHolds<SettingKind::Switch, std::optional<bool>>(),
               "SettingKind follows the order of SettingMember's types");
 
 }  // namespace
@@ -24,6 +25,7 @@ std::int32_t NumberOf(const SettingRow& row, const stdconfig& settings)
     case SettingKind::Integer: return settings.*std::get<std::int32_t stdconfig::*>(row.member);
     case SettingKind::Byte: return settings.*std::get<std::uint8_t stdconfig::*>(row.member);
     case SettingKind::String: break;
+    case SettingKind::Switch: return settings.*std::get<std::optional<bool> stdconfig::*>(row.member) == true ? 1 : 0;
     }
     return 0;
 }
@@ -35,6 +37,7 @@ void StoreNumber(const SettingRow& row, stdconfig& settings, std::int32_t value)
     case SettingKind::Integer: settings.*std::get<std::int32_t stdconfig::*>(row.member) = value; break;
     case SettingKind::Byte: settings.*std::get<std::uint8_t stdconfig::*>(row.member) = LowByte(value); break;
     case SettingKind::String: break;
+    case SettingKind::Switch: settings.*std::get<std::optional<bool> stdconfig::*>(row.member) = value != 0; break;
     }
 }
 
@@ -61,29 +64,43 @@ std::wstring FileReadDefault(const SettingRow& row)
 
 void StoreFileValue(const SettingRow& row, stdconfig& settings, const std::wstring& text)
 {
-    if (KindOf(row) == SettingKind::String)
-        StoreText(row, settings, text);
-    else
-        StoreNumber(row, settings, IniToInteger(text, row.number));
+    switch (KindOf(row)) {
+    case SettingKind::String: StoreText(row, settings, text); break;
+    case SettingKind::Switch: {
+        const std::optional<std::int32_t> value = ParseIniInteger(text);
+        auto& field = settings.*std::get<std::optional<bool> stdconfig::*>(row.member);
+        field = value ? std::optional<bool>(*value != 0) : std::nullopt;
+        break;
+    }
+    default: StoreNumber(row, settings, IniToInteger(text, row.number)); break;
+    }
 }
 
 std::wstring FileValue(const SettingRow& row, const stdconfig& settings)
 {
     switch (KindOf(row)) {
-    case SettingKind::Boolean: return IniFromBool(NumberOf(row, settings) != 0);
+    case SettingKind::Boolean:
+    case SettingKind::Switch: return IniFromBool(NumberOf(row, settings) != 0);
     case SettingKind::String: return TextOf(row, settings);
     default: return IniFromInteger(NumberOf(row, settings));
     }
+}
+
+bool HasFileValue(const SettingRow& row, const stdconfig& settings)
+{
+    return KindOf(row) != SettingKind::Switch ||
+           (settings.*std::get<std::optional<bool> stdconfig::*>(row.member)).has_value();
 }
 
 stdconfig DefaultSettings()
 {
     stdconfig settings;
     for (const SettingRow& row : kSettingRows) {
-        if (KindOf(row) == SettingKind::String)
-            StoreText(row, settings, row.text);
-        else
-            StoreNumber(row, settings, row.number);
+        switch (KindOf(row)) {
+        case SettingKind::String: StoreText(row, settings, row.text); break;
+        case SettingKind::Switch: break;
+        default: StoreNumber(row, settings, row.number); break;
+        }
     }
     return settings;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -18,9 +19,11 @@ enum class SettingKind {
     Integer,  // std::int32_t: all 32 bits
     Byte,     // std::uint8_t: the low 8 bits (261 gives 5, -1 gives 255)
     String,   // std::wstring: as read, cut to the row's length limit
+    Switch,   // std::optional<bool>: a Boolean, or nothing while the key is absent
+              // (or no integer), which the file then never gains
 };
-using SettingMember =
-    std::variant<bool stdconfig::*, std::int32_t stdconfig::*, std::uint8_t stdconfig::*, std::wstring stdconfig::*>;
+using SettingMember = std::variant<bool stdconfig::*, std::int32_t stdconfig::*, std::uint8_t stdconfig::*,
+                                   std::wstring stdconfig::*, std::optional<bool> stdconfig::*>;
 
 // The control of the settings dialog that shows a field, by its name in the
 // form. Radio buttons are named by a pattern, with the number in place of %d.
@@ -33,7 +36,7 @@ struct SettingControl {
 struct SettingRow {
     const wchar_t* key;
     SettingMember member;
-    std::int32_t number;    // default of a Boolean, integer or byte field
+    std::int32_t number;    // default of a Boolean, integer or byte field (a switch has none)
     const wchar_t* text;    // default of a string field
     std::size_t maxLength;  // a string field's limit; kAnyLength for none
     SettingControl control;
@@ -58,6 +61,10 @@ constexpr SettingRow ByteKey(const wchar_t* key, std::uint8_t stdconfig::*member
                              SettingControl control = {})
 {
     return {key, member, def, nullptr, kAnyLength, control};
+}
+constexpr SettingRow SwitchKey(const wchar_t* key, std::optional<bool> stdconfig::*member)
+{
+    return {key, member, 0, nullptr, kAnyLength, {}};
 }
 constexpr SettingRow StringKey(const wchar_t* key, std::wstring stdconfig::*member, const wchar_t* def,
                                std::size_t maxLength, SettingControl control = {})
@@ -97,6 +104,11 @@ inline constexpr SettingRow kSettingRows[] = {
     BooleanKey(L"AutoRotate", &stdconfig::AutoRotate, true, {DialogControl::CheckBox, L"CheckBox7"}),
     BooleanKey(L"Smooth", &stdconfig::Smooth, false, {DialogControl::CheckBox, L"CheckBox8"}),
     BooleanKey(L"KeepAspect", &stdconfig::KeepAspect, false, {DialogControl::CheckBox, L"CheckBox9"}),
+    // Without the key the HD background follows the game's liblist.gam; the
+    // "HD-фон" tab shows and sets it.
+    SwitchKey(L"HdBackground", &stdconfig::HdBackground),
+    IntegerKey(L"HdWidth", &stdconfig::HdWidth, 0),
+    IntegerKey(L"HdHeight", &stdconfig::HdHeight, 0),
 };
 
 inline SettingKind KindOf(const SettingRow& row) { return static_cast<SettingKind>(row.member.index()); }
@@ -108,7 +120,8 @@ bool Holds(const SettingRow& row, T stdconfig::*member)
     return row.member == SettingMember(member);
 }
 
-// A Boolean, integer or byte field as a number (a Boolean is 0 or 1); 0 for a string.
+// A Boolean, integer, byte or set switch field as a number (a Boolean is 0
+// or 1); 0 for a string or a switch without a value.
 std::int32_t NumberOf(const SettingRow& row, const stdconfig& settings);
 // Stores a number into a Boolean, integer or byte field, narrowed by its kind.
 void StoreNumber(const SettingRow& row, stdconfig& settings, std::int32_t value);
@@ -126,6 +139,8 @@ std::wstring FileReadDefault(const SettingRow& row);
 void StoreFileValue(const SettingRow& row, stdconfig& settings, const std::wstring& text);
 // The field as the file holds it.
 std::wstring FileValue(const SettingRow& row, const stdconfig& settings);
+// False for a switch without a value: its key stays out of the file.
+bool HasFileValue(const SettingRow& row, const stdconfig& settings);
 
 // What a load without a configuration file gives.
 stdconfig DefaultSettings();

@@ -288,9 +288,12 @@ void TForm1::SetProgress(int position) { SendMessageW(ProgressBar1(), PBM_SETPOS
 
 void TForm1::Waiting() { SetStatus(L"Ожидание окончания другой обработки..."); }
 
+// The bar runs from 0 to the last tile: empty while the first is made, full
+// at the last; 0 to 11 for the classic twelve.
+void TForm1::TilesToMake(int count) { SendMessageW(ProgressBar1(), PBM_SETRANGE32, 0, count - 1); }
+
 void TForm1::TileStarted(int, const std::wstring& name) { SetStatus(L"Обработка изображения \"" + name + L"\"..."); }
 
-// The bar runs from 0 to 11: empty while the first tile is made, full at the last.
 void TForm1::TileSaved(int index) { SetProgress(index); }
 
 void TForm1::ConversionDone()

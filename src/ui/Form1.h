@@ -28,6 +28,7 @@ public:
     // ConversionView: what a conversion or a restore reports, in Label1 and
     // ProgressBar1, and the pending messages.
     void Waiting() override;
+    void TilesToMake(int count) override;
     void TileStarted(int index, const std::wstring& name) override;
     void TileSaved(int index) override;
     void ConversionDone() override;

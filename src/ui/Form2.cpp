@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "conversion/HdLayout.h"
 #include "core/Palette.h"
 #include "settings/IniValues.h"
 #include "settings/SettingsTable.h"
@@ -43,6 +44,8 @@ const ControlDef kForm2Controls[] = {
     {L"TabSheet3", TForm2::kPageClassName, nullptr, 0, 0, 0, 0, kPage, kTabSheet3, L"PageControl1",
      WS_EX_CONTROLPARENT},
     {L"TabSheet2", TForm2::kPageClassName, nullptr, 0, 0, 0, 0, kPage, kTabSheet2, L"PageControl1",
+     WS_EX_CONTROLPARENT},
+    {L"TabSheet4", TForm2::kPageClassName, nullptr, 0, 0, 0, 0, kPage, kTabSheet4, L"PageControl1",
      WS_EX_CONTROLPARENT},
 
     // "Основные"
@@ -87,6 +90,18 @@ const ControlDef kForm2Controls[] = {
     // "Запуск CS"
     {L"Edit1", WC_EDITW, nullptr, 153, 15, 289, 21, kEdit | WS_DISABLED, kEdit1, L"TabSheet2", WS_EX_CLIENTEDGE},
     {L"CheckBox6", WC_BUTTONW, L"Параметры запуска CS", 6, 18, 142, 17, kCheckBox, kCheckBox6, L"TabSheet2"},
+
+    // "HD-фон"
+    {L"CheckBox10", WC_BUTTONW, L"HD-фон для новой версии игры", 9, 15, 433, 17, kCheckBox, kCheckBox10, L"TabSheet4"},
+    {L"Label9", WC_STATICW, L"Размер HD-фона", 9, 45, 0, 0, kLabel, kLabel9, L"TabSheet4"},
+    {L"SpinEdit3", WC_EDITW, L"0", 120, 42, 55, 22, kEdit, kSpinEdit3, L"TabSheet4", WS_EX_CLIENTEDGE},
+    {L"UpDown3", UPDOWN_CLASSW, nullptr, 0, 0, 0, 0, kArrows, kUpDown3, L"TabSheet4"},
+    {L"Label10", WC_STATICW, L"×", 180, 45, 0, 0, kLabel, kLabel10, L"TabSheet4"},
+    {L"SpinEdit4", WC_EDITW, L"0", 192, 42, 55, 22, kEdit, kSpinEdit4, L"TabSheet4", WS_EX_CLIENTEDGE},
+    {L"UpDown4", UPDOWN_CLASSW, nullptr, 0, 0, 0, 0, kArrows, kUpDown4, L"TabSheet4"},
+    {L"Button5", WC_BUTTONW, L"Как у экрана", 258, 41, 110, 24, kPush, kButton5, L"TabSheet4"},
+    {L"CheckBox11", WC_BUTTONW, L"Включить HD-фон в игре (liblist.gam)", 9, 78, 433, 17, kCheckBox, kCheckBox11,
+     L"TabSheet4"},
 };
 
 struct RangeDef {
@@ -99,13 +114,15 @@ struct SpinEditDef {
     int edit;
     int arrows;
     int min, max;
-    int width;  // of the edit and its arrows together
+    int width;      // of the edit and its arrows together
+    int maxLength;  // characters that can be typed
 };
 const SpinEditDef kSpinEdits[] = {
-    {kSpinEdit1, kUpDown1, 0, 800, 43},
-    {kSpinEdit2, kUpDown2, 0, 600, 43},
+    {kSpinEdit1, kUpDown1, 0, 800, 43, 3},
+    {kSpinEdit2, kUpDown2, 0, 600, 43, 3},
+    {kSpinEdit3, kUpDown3, kHdMinWidth, kHdMaxWidth, 55, 4},
+    {kSpinEdit4, kUpDown4, kHdMinHeight, kHdMaxHeight, 55, 4},
 };
-constexpr int kSpinEditMaxLength = 3;
 
 const SpinEditDef* SpinEditById(int id)
 {
@@ -168,6 +185,7 @@ const TabDef kTabs[] = {
     {L"TabSheet1", L"Основные"},
     {L"TabSheet3", L"Формат TGA"},
     {L"TabSheet2", L"Запуск CS"},
+    {L"TabSheet4", L"HD-фон"},
 };
 constexpr int kFirstShownTab = 2;
 
@@ -197,6 +215,8 @@ const TForm2::Command TForm2::kCommands[] = {
     {kCheckBox2, BN_CLICKED, &TForm2::CheckBox2Click},
     {kCheckBox4, BN_CLICKED, &TForm2::CheckBox4Click},
     {kCheckBox6, BN_CLICKED, &TForm2::CheckBox6Click},
+    {kCheckBox11, BN_CLICKED, &TForm2::CheckBox11Click},
+    {kButton5, BN_CLICKED, &TForm2::Button5Click},
     {kComboBox1, CBN_SELCHANGE, &TForm2::ComboBox1Change},
 };
 
@@ -252,7 +272,7 @@ void TForm2::CreateSpinEdits()
     for (const SpinEditDef& spin : kSpinEdits) {
         const auto edit = Item<Edit>(spin.edit);
         const auto arrows = Item<UpDown>(spin.arrows);
-        edit.LimitText(kSpinEditMaxLength);
+        edit.LimitText(spin.maxLength);
         arrows.SetBuddy(edit.Handle());
         // The arrows overlap the edit's border: widen both back to the place.
         RECT editRect;
@@ -441,6 +461,7 @@ void TForm2::FormActivate()
     for (const SettingRow& row : kSettingRows)
         ShowSetting(row);
     LoadPresets();
+    ShowHdTab();
     ShowShellTab();
 }
 
@@ -453,6 +474,7 @@ void TForm2::ReadDialogSettings()
 {
     for (const SettingRow& row : kSettingRows)
         ReadSetting(row);
+    ReadHdTab();
     const int page = Item<TabControl>(kPageControl1).Selection();
     SaveSettings(page < 0 ? -1 : page);
 }

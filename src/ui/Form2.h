@@ -42,6 +42,17 @@ enum : int {
     kTrackBar2 = 352,
     kComboBox1 = 361,
     kLabel2 = 402,  // Label3..8 follow: 403..408
+    // "HD-фон"
+    kTabSheet4 = 213,
+    kCheckBox10 = 371,  // the program writes the HD background
+    kCheckBox11 = 372,  // the game shows it: liblist.gam
+    kSpinEdit3 = 373,
+    kUpDown3 = 374,
+    kSpinEdit4 = 375,
+    kUpDown4 = 376,
+    kButton5 = 377,
+    kLabel9 = 409,
+    kLabel10 = 410,
 };
 }  // namespace form2
 
@@ -78,6 +89,8 @@ public:
     void CheckBox2Click();
     void CheckBox4Click();
     void CheckBox6Click();
+    void CheckBox11Click();
+    void Button5Click();
     void ComboBox1Change();
 
 private:
@@ -95,6 +108,9 @@ private:
 
     // The check boxes that follow the desktop and the registry.
     void ShowShellTab();
+    // "HD-фон": the switch and the size in effect, and the game's own switch.
+    void ShowHdTab();
+    void ReadHdTab();
 
     // A field of Settings shown in its control, and read back from it.
     void ShowSetting(const SettingRow& row);
@@ -123,6 +139,14 @@ private:
     // The controls' notifications and their handlers.
     struct Command;
     static const Command kCommands[];
+
+    // What the "HD-фон" tab showed of settings that follow the game or the
+    // screen: left as shown, they keep following.
+    bool hdFollowsGame_ = false;
+    bool hdShownOn_ = false;
+    bool hdSizeFollowsScreen_ = false;
+    int hdShownWidth_ = 0;
+    int hdShownHeight_ = 0;
 
     HWND handle_ = nullptr;
     HWND lastFocus_ = nullptr;

@@ -1,4 +1,4 @@
-#include "settings/GameLiblist.h"
+#include "core/GameLiblist.h"
 
 #include <gtest/gtest.h>
 

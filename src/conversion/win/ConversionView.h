@@ -9,11 +9,15 @@ class ConversionView {
 public:
     // Another process is writing the background folder; this one waits.
     virtual void Waiting() = 0;
-    // Tile `index` (0-based, in table order), named `name`, is being made.
+    // The conversion makes `count` tiles: the twelve classic ones, then the
+    // HD ones when the HD background is on.
+    virtual void TilesToMake(int count) = 0;
+    // Tile `index` (0-based, in that order), named `name`, is being made.
     virtual void TileStarted(int index, const std::wstring& name) = 0;
-    // Its hand-over bitmap is saved and its TGA file is written next.
+    // Its pixels are ready (a classic tile's hand-over bitmap is saved) and
+    // its TGA file is written next.
     virtual void TileSaved(int index) = 0;
-    // The conversion has written all twelve tiles.
+    // The conversion has written all its tiles.
     virtual void ConversionDone() = 0;
     // A restore that had to wait has written the stock tiles.
     virtual void RestoreDone() = 0;

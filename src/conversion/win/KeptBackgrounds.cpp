@@ -3,10 +3,12 @@
 #include <windows.h>
 #include <zlib.h>
 
+#include <algorithm>
+
+#include "conversion/HdLayout.h"
 #include "conversion/StockPackage.h"
 #include "conversion/win/ConversionView.h"
 #include "core/AppError.h"
-#include "core/win/FileIo.h"
 #include "core/win/Paths.h"
 
 namespace {
@@ -24,9 +26,69 @@ bool IsTaken(const std::wstring& path)
     return GetFileAttributesW(FileSystemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// A file as it stands: its bytes, or nothing when it is not there. A tile
+// file that is empty counts as none: the package format has no empty tile.
+// Throws AppError when the file is there but cannot be read.
+enum class Empty { IsNone, IsFile };
+std::optional<std::vector<std::uint8_t>> ReadKeptFile(const std::wstring& path, Empty empty = Empty::IsFile)
+{
+    std::vector<std::uint8_t> bytes;
+    switch (const DWORD code = ReadSharedFile(path, kMaxStockTileSize, bytes)) {
+    case ERROR_SUCCESS:
+        if (bytes.empty() && empty == Empty::IsNone)
+            return std::nullopt;
+        return bytes;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return std::nullopt;
+    default: throw AppError(CannotOpenFileMessage(path, code));
+    }
+}
+
+// The names of the program's HD tiles in the background folder.
+std::vector<std::wstring> HdTileNames()
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    const HANDLE find = FindFirstFileW(FileSystemPath(BackgroundFolder() + L"*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsHdTileFileName(data.cFileName))
+            names.push_back(data.cFileName);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<HdFile> ReadLayoutFiles()
+{
+    std::vector<HdFile> files;
+    for (const wchar_t* name : kHdLayoutFileNames)
+        if (auto bytes = ReadKeptFile(ResourceFolder() + name))
+            files.push_back({name, std::move(*bytes)});
+    return files;
+}
+
+void RemoveFile(const std::wstring& path)
+{
+    if (DeleteFileW(FileSystemPath(path).c_str()))
+        return;
+    const DWORD code = GetLastError();
+    if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND)
+        throw AppError(InOutErrorMessage(code));
+}
+
+bool Lists(const std::vector<HdFile>& files, const std::wstring& name)
+{
+    return std::any_of(files.begin(), files.end(), [&](const HdFile& file) { return file.name == name; });
+}
+
 }  // namespace
 
 std::wstring StockPackagePath() { return ProgramFolder() + L"cs16img.ipk"; }
+
+std::wstring GameHdPackagePath() { return ProgramFolder() + L"Velmora-game-hd.ipk"; }
 
 std::wstring PreviousPackagePath() { return ProgramFolder() + L"Velmora-previous.ipk"; }
 
@@ -35,37 +97,68 @@ bool HasPreviousBackground() { return IsExistingFile(PreviousPackagePath()); }
 TileFiles ReadBackgroundTiles(const std::wstring& folder)
 {
     TileFiles tiles;
-    for (int i = 0; i < kTileCount; ++i) {
-        const std::wstring path = folder + TileNames[i] + L".tga";
-        std::vector<std::uint8_t> bytes;
-        switch (const DWORD code = ReadSharedFile(path, kMaxStockTileSize, bytes)) {
-        case ERROR_SUCCESS:
-            if (!bytes.empty())
-                tiles[i] = std::move(bytes);
-            break;
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-            break;
-        default:
-            throw AppError(CannotOpenFileMessage(path, code));
-        }
-    }
+    for (int i = 0; i < kTileCount; ++i)
+        tiles[i] = ReadKeptFile(folder + TileNames[i] + L".tga", Empty::IsNone);
     return tiles;
 }
 
-void KeepBackground(const std::wstring& folder, ConversionView& view)
+std::vector<HdFile> ReadHdFiles()
+{
+    std::vector<HdFile> files = ReadLayoutFiles();
+    for (const std::wstring& name : HdTileNames())
+        if (auto bytes = ReadKeptFile(BackgroundFolder() + name))
+            files.push_back({L"background\\" + name, std::move(*bytes)});
+    return files;
+}
+
+void PutHdFiles(const std::vector<HdFile>& files, bool layouts, WriteWording wording)
+{
+    const std::wstring resources = ResourceFolder();
+    for (const HdFile& file : files) {
+        const bool isLayout = file.name.find(L'\\') == std::wstring::npos;
+        if (layouts || !isLayout)
+            WriteFileOrThrow(resources + file.name, file.bytes, wording);
+    }
+    std::vector<std::wstring> kept;
+    for (const HdFile& file : files)
+        if (file.name.compare(0, 11, L"background\\") == 0)
+            kept.push_back(file.name.substr(11));
+    RemoveHdTilesBut(kept);
+    if (layouts)
+        for (const wchar_t* name : kHdLayoutFileNames)
+            if (!Lists(files, name))
+                RemoveFile(resources + name);
+}
+
+void RemoveHdTilesBut(const std::vector<std::wstring>& kept)
+{
+    for (const std::wstring& name : HdTileNames())
+        if (std::none_of(kept.begin(), kept.end(),
+                         [&](const std::wstring& k) { return CompareStringOrdinal(k.c_str(), -1, name.c_str(), -1, TRUE) == CSTR_EQUAL; }))
+            RemoveFile(BackgroundFolder() + name);
+}
+
+void KeepBackground(const std::wstring& folder, ConversionView& view, HdChange hd)
 {
     if (!IsExistingFolder(folder))
         return;
-    const TileFiles tiles = ReadBackgroundTiles(folder);
+    BackgroundFiles background;
+    background.tiles = ReadBackgroundTiles(folder);
     const std::wstring stock = StockPackagePath();
-    if (HoldsEveryTile(tiles) && !IsTaken(stock)) {
+    if (HoldsEveryTile(background.tiles) && !IsTaken(stock)) {
         // Byte for byte what MakeStockPackage makes of the same tiles.
-        WriteFileOrThrow(stock, PackTileFiles(tiles, Z_BEST_COMPRESSION), WriteWording::CannotCreateOrInOutError,
-                         Existing::Keep);
+        WriteFileOrThrow(stock, PackTileFiles(background.tiles, Z_BEST_COMPRESSION),
+                         WriteWording::CannotCreateOrInOutError, Existing::Keep);
         view.StockBackgroundKept();
     }
+    if (hd == HdChange::Writes && !IsTaken(GameHdPackagePath()))
+        WriteFileOrThrow(GameHdPackagePath(), PackBackground({{}, true, ReadLayoutFiles()}, Z_BEST_COMPRESSION),
+                         WriteWording::CannotCreateOrInOutError, Existing::Keep);
+    if (hd != HdChange::None) {
+        background.withHd = true;
+        background.hdFiles = ReadHdFiles();
+    }
     // Kept at every change, so it is packed for speed rather than size.
-    WriteFileOrThrow(PreviousPackagePath(), PackTileFiles(tiles, Z_BEST_SPEED),
+    WriteFileOrThrow(PreviousPackagePath(), PackBackground(background, Z_BEST_SPEED),
                      WriteWording::CannotCreateOrInOutError);
 }

@@ -1,17 +1,24 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "conversion/TilePackage.h"
+#include "core/win/FileIo.h"
 
 class ConversionView;
 
 // The backgrounds the program keeps beside itself, so that nothing it changes
-// in the background folder is lost:
+// in the game is lost:
 // - cs16img.ipk, the game's own background, packed before the program first
 //   changes it and never overwritten afterwards ("Восстановить картинку");
+// - Velmora-game-hd.ipk, the game's own HD layout files (or that it had
+//   none), kept before the program first writes HD files, and never
+//   overwritten afterwards; "Восстановить картинку" puts them back;
 // - Velmora-previous.ipk, the background as it stood before the last change,
-//   conversion, restore or undo alike ("Вернуть предыдущий фон").
+//   conversion, restore or undo alike, HD files included when the change
+//   touched them ("Вернуть предыдущий фон").
 std::wstring StockPackagePath();
+std::wstring GameHdPackagePath();
 std::wstring PreviousPackagePath();
 bool HasPreviousBackground();
 
@@ -19,11 +26,34 @@ bool HasPreviousBackground();
 // Throws AppError when a tile is there but cannot be read.
 TileFiles ReadBackgroundTiles(const std::wstring& folder);
 
-// Run under the background lock before the first tile of `folder` changes.
-// Packs the game's own background into cs16img.ipk when nothing of that name
-// is there yet and the folder holds all twelve tiles (telling `view`), and
-// keeps the tiles as the previous background. A folder that does not exist
+// The HD files that stand in the game now: the program's HD tiles in the
+// background folder and the two layout files. Throws AppError as
+// ReadBackgroundTiles does.
+std::vector<HdFile> ReadHdFiles();
+
+// Makes the program's HD tiles exactly those among `files`, writing them and
+// removing the others; with `layouts`, the layout files too (those not among
+// `files` are removed). Write failures are worded as `wording` says.
+void PutHdFiles(const std::vector<HdFile>& files, bool layouts, WriteWording wording);
+
+// Removes the program's HD tiles whose names (velmora_..._loading.tga) are
+// not among `kept`: those of a larger layout than the one just written.
+void RemoveHdTilesBut(const std::vector<std::wstring>& kept);
+
+// What a change does to the HD files, which decides what is kept before it.
+enum class HdChange {
+    None,      // the classic tiles alone
+    Writes,    // a conversion that writes the HD background
+    Restores,  // a restore or an undo that may put HD files back or remove them
+};
+
+// Run under the background lock before the first file of the background
+// changes. Packs the game's own background into cs16img.ipk when nothing of
+// that name is there yet and the folder holds all twelve tiles (telling
+// `view`); before HD files are first written, keeps the game's own layout
+// files; and keeps the background as it stands as the previous one, its HD
+// files too unless `hd` is None. A background folder that does not exist
 // keeps nothing: no tile can be written there either. Throws AppError, with
 // the file-creation or the write error, when a package cannot be written;
-// nothing in the folder has changed then.
-void KeepBackground(const std::wstring& folder, ConversionView& view);
+// nothing of the background has changed then.
+void KeepBackground(const std::wstring& folder, ConversionView& view, HdChange hd = HdChange::None);

@@ -49,7 +49,7 @@ std::vector<std::uint8_t> ReadSignatureBytes(HANDLE file)
 // The extension must name a kind of picture, and is judged before the file
 // is opened; the decoder is then the one of the kind the file's first bytes
 // say, whatever the extension, and the extension's own when they say none.
-Image LoadPicture(const std::wstring& path, const stdconfig& settings)
+Compositions LoadPictures(const std::wstring& path, const stdconfig& settings, std::optional<CanvasSize> hd)
 {
     const PictureKind named = KindOfPicture(path);
     if (named == PictureKind::Unknown)
@@ -58,16 +58,34 @@ Image LoadPicture(const std::wstring& path, const stdconfig& settings)
     const HANDLE file = opened.get();
     const std::vector<std::uint8_t> head = ReadSignatureBytes(file);
     const PictureKind content = KindOfContent(head.data(), head.size());
-    const PictureKind kind = content != PictureKind::Unknown ? content : named;
-    Image canvas(kCanvasWidth, kCanvasHeight, kWhite);
-    const PictureDecoder* decoder = DecoderOf(kind);
-    if (decoder && decoder->rows) {
-        CanvasStretch stretch(canvas, StretchOptionsOf(settings));
-        decoder->rows(file, settings, stretch);
-    } else if (decoder) {
-        decoder->draw(file, canvas);
+    const PictureDecoder* decoder = DecoderOf(content != PictureKind::Unknown ? content : named);
+    Compositions pictures{Image(kCanvasWidth, kCanvasHeight, kWhite), std::nullopt};
+    if (hd)
+        pictures.hd.emplace(hd->width, hd->height, kWhite);
+    if (!decoder)
+        return pictures;
+    if (decoder->rows) {
+        CanvasStretch classic(pictures.classic, StretchOptionsOf(settings));
+        if (!pictures.hd) {
+            decoder->rows(file, settings, classic);
+            return pictures;
+        }
+        CanvasStretch wide(*pictures.hd, StretchOptionsOf(settings));
+        RowTee both(classic, wide);
+        decoder->rows(file, settings, both);
+        return pictures;
     }
-    return canvas;
+    decoder->draw(file, pictures.classic);
+    if (pictures.hd) {
+        SetFilePointerEx(file, LARGE_INTEGER{}, nullptr, FILE_BEGIN);
+        decoder->draw(file, *pictures.hd);
+    }
+    return pictures;
+}
+
+Image LoadPicture(const std::wstring& path, const stdconfig& settings)
+{
+    return LoadPictures(path, settings, std::nullopt).classic;
 }
 
 std::vector<std::uint32_t> LoadPictureCanvas(const std::wstring& path, const stdconfig& settings)

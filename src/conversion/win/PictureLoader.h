@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include <optional>
+
+#include "conversion/HdLayout.h"
 #include "conversion/Image.h"
 
 struct stdconfig;
@@ -37,3 +40,12 @@ std::vector<std::uint32_t> LoadPictureCanvas(const std::wstring& path, const std
 
 // The same composition as an image of kCanvasWidth x kCanvasHeight.
 Image LoadPicture(const std::wstring& path, const stdconfig& settings);
+
+// The classic composition and, when `hd` gives a size, the same composition
+// on a canvas of that size (metafiles played into it, icons at their own
+// size in its top-left corner), from one decoding of the picture.
+struct Compositions {
+    Image classic;
+    std::optional<Image> hd;
+};
+Compositions LoadPictures(const std::wstring& path, const stdconfig& settings, std::optional<CanvasSize> hd);

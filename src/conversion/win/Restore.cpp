@@ -25,6 +25,18 @@ void RemoveTileFile(const std::wstring& path)
         throw AppError(InOutErrorMessage(code));
 }
 
+// The game's own HD layout files as they were before the program first wrote
+// HD files; nothing when it never did (or the record cannot be read: the
+// layout files are then left as they are).
+std::optional<BackgroundFiles> GameHdFiles()
+{
+    const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(GameHdPackagePath());
+    StockPackage package;
+    if (!bytes || !package.Open(bytes->data(), bytes->size()))
+        return std::nullopt;
+    return UnpackBackground(package);
+}
+
 // A tile is written whole or the old one stays: "Cannot create file ..."
 // when it cannot be created or replaced, "Stream write error" part-way.
 void WriteRestoredTile(const std::wstring& path, const std::vector<std::uint8_t>& bytes)
@@ -51,12 +63,16 @@ bool RestoreStockBackground(ConversionView& view)
     bool waited = false;
     if (!AcquireBackgroundLock(lock, view, &waited))
         return true;
-    KeepBackground(folder, view);
+    const std::optional<BackgroundFiles> gameHd = GameHdFiles();
+    KeepBackground(folder, view, HdChange::Restores);
     for (int i = 0; i < kTileCount; ++i) {
         const std::vector<std::uint8_t> tile = InflateStockTile(package.Entry(static_cast<std::uint16_t>(i + 1)));
         WriteRestoredTile(folder + TileNames[i] + L".tga", tile);
     }
     package.Close();
+    // The game's own HD layout, or none when it had none; no HD tile of ours.
+    PutHdFiles(gameHd ? gameHd->hdFiles : std::vector<HdFile>(), gameHd.has_value(),
+               WriteWording::CannotCreateOrStreamError);
     if (waited)
         view.RestoreDone();
     return true;
@@ -74,15 +90,17 @@ bool RestorePreviousBackground(ConversionView& view)
     StockPackage package;
     if (!bytes || !package.Open(bytes->data(), bytes->size()))
         return false;
-    const TileFiles previous = UnpackTileFiles(package);
-    KeepBackground(folder, view);
+    const BackgroundFiles previous = UnpackBackground(package);
+    KeepBackground(folder, view, previous.withHd ? HdChange::Restores : HdChange::None);
     for (int i = 0; i < kTileCount; ++i) {
         const std::wstring path = folder + TileNames[i] + L".tga";
-        if (previous[i])
-            WriteRestoredTile(path, *previous[i]);
+        if (previous.tiles[i])
+            WriteRestoredTile(path, *previous.tiles[i]);
         else
             RemoveTileFile(path);
     }
+    if (previous.withHd)
+        PutHdFiles(previous.hdFiles, true, WriteWording::CannotCreateOrStreamError);
     if (waited)
         view.RestoreDone();
     return true;

@@ -23,10 +23,9 @@ std::wstring ProgramFolder()
     return path.substr(0, path.find_last_of(L"\\/") + 1);
 }
 
-std::wstring BackgroundFolder()
-{
-    return ProgramFolder() + L"CSTRIKE\\RESOURCE\\background\\";
-}
+std::wstring ResourceFolder() { return ProgramFolder() + L"CSTRIKE\\RESOURCE\\"; }
+
+std::wstring BackgroundFolder() { return ResourceFolder() + L"background\\"; }
 
 bool IsExistingFile(const std::wstring& path)
 {

@@ -5,6 +5,7 @@
 // executable, which always ends with a backslash.
 std::wstring ProgramPath();
 std::wstring ProgramFolder();
+std::wstring ResourceFolder();     // <program folder>CSTRIKE\RESOURCE\ .
 std::wstring BackgroundFolder();   // <program folder>CSTRIKE\RESOURCE\background\ .
 
 // True for an existing file; a folder of that name does not count.

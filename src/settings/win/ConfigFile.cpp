@@ -209,7 +209,8 @@ void SaveSettings(std::optional<std::int32_t> dialogPage)
     if (dialogPage)
         file.WriteInteger(kConfig, L"Page", *dialogPage);
     for (const SettingRow& row : kSettingRows)
-        file.WriteString(kConfig, row.key, FileValue(row, Settings));
+        if (HasFileValue(row, Settings))
+            file.WriteString(kConfig, row.key, FileValue(row, Settings));
     file.Commit();
 }
 

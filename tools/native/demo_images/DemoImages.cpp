@@ -4,6 +4,8 @@
 //       the twelve tiles put back together as the game shows them (it reads
 //       the stored rows bottom-up, whatever the descriptor says); a .jpg name
 //       gives a JPEG, small enough for the guide
+//   demo_images hd-montage <resource folder> <out.png|out.jpg>
+//       the HD tiles put together as HD_BackgroundLayout.txt lays them out
 //   demo_images png <in.bmp> <out.png>       a 24-bit screenshot as PNG
 #include <algorithm>
 #include <cmath>
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -137,28 +140,68 @@ std::string Narrow(const wchar_t* name)
     return out;
 }
 
+// Puts a tile file on the canvas at (left, top), its stored rows bottom-up;
+// false when it is missing, not a tile or does not fit.
+bool PlaceTile(Rgb& canvas, const std::string& file, int left, int top)
+{
+    std::vector<std::uint8_t> tga = ReadFile(file);
+    if (tga.size() < 18)
+        return false;
+    const std::size_t w = tga[12] + tga[13] * 256u, h = tga[14] + tga[15] * 256u;
+    if (tga.size() < 18 + w * h * 3 || left < 0 || top < 0 || left + w > static_cast<std::size_t>(canvas.width) ||
+        top + h > static_cast<std::size_t>(canvas.height))
+        return false;
+    for (std::size_t k = 0; k < h; ++k)
+        for (std::size_t x = 0; x < w; ++x) {
+            const std::uint8_t* bgr = tga.data() + 18 + (k * w + x) * 3;
+            std::uint8_t* p = canvas.At(left + static_cast<int>(x), top + static_cast<int>(h - 1 - k));
+            p[0] = bgr[2], p[1] = bgr[1], p[2] = bgr[0];
+        }
+    return true;
+}
+
+int WritePicture(Rgb& canvas, const std::string& path)
+{
+    const bool jpeg = path.size() > 4 && path.compare(path.size() - 4, 4, ".jpg") == 0;
+    return (jpeg ? WriteJpeg(canvas, path, 85) : WritePng(canvas, path)) ? 0 : 1;
+}
+
 int Montage(const std::string& folder, const std::string& path)
 {
     Rgb canvas{kCanvasWidth, kCanvasHeight, {}};
     canvas.bytes.assign(static_cast<std::size_t>(kCanvasWidth) * kCanvasHeight * 3, 0);
     for (int i = 0; i < kTileCount; ++i) {
         const std::string file = folder + "/" + Narrow(TileNames[i]) + ".tga";
-        std::vector<std::uint8_t> tga = ReadFile(file);
-        const TileRect& r = TileRects[i];
-        const std::size_t w = static_cast<std::size_t>(r.Width()), h = static_cast<std::size_t>(r.Height());
-        if (tga.size() < 18 + w * h * 3 || tga[12] + tga[13] * 256u != w || tga[14] + tga[15] * 256u != h) {
+        if (!PlaceTile(canvas, file, TileRects[i].left, TileRects[i].top)) {
             std::cerr << "demo_images: " << file << " is missing or not a tile\n";
             return 1;
         }
-        for (std::size_t k = 0; k < h; ++k)
-            for (std::size_t x = 0; x < w; ++x) {
-                const std::uint8_t* bgr = tga.data() + 18 + (k * w + x) * 3;
-                std::uint8_t* p = canvas.At(r.left + static_cast<int>(x), r.top + static_cast<int>(h - 1 - k));
-                p[0] = bgr[2], p[1] = bgr[1], p[2] = bgr[0];
-            }
     }
-    const bool jpeg = path.size() > 4 && path.compare(path.size() - 4, 4, ".jpg") == 0;
-    return (jpeg ? WriteJpeg(canvas, path, 85) : WritePng(canvas, path)) ? 0 : 1;
+    return WritePicture(canvas, path);
+}
+
+int HdMontage(const std::string& resources, const std::string& path)
+{
+    std::istringstream layout(std::string([&] {
+        const std::vector<std::uint8_t> bytes = ReadFile(resources + "/HD_BackgroundLayout.txt");
+        return std::string(bytes.begin(), bytes.end());
+    }()));
+    std::string word;
+    Rgb canvas;
+    if (!(layout >> word) || word != "resolution" || !(layout >> canvas.width >> canvas.height) ||
+        canvas.width <= 0 || canvas.height <= 0) {
+        std::cerr << "demo_images: no HD layout in " << resources << "\n";
+        return 1;
+    }
+    canvas.bytes.assign(static_cast<std::size_t>(canvas.width) * canvas.height * 3, 0);
+    std::string tile, fit;
+    int left = 0, top = 0;
+    while (layout >> tile >> fit >> left >> top)
+        if (!PlaceTile(canvas, resources + "/" + tile.substr(tile.find('/') + 1), left, top)) {
+            std::cerr << "demo_images: " << tile << " is missing or not a tile\n";
+            return 1;
+        }
+    return WritePicture(canvas, path);
 }
 
 int BmpToPng(const std::string& in, const std::string& path)
@@ -193,8 +236,10 @@ int main(int argc, char** argv)
         return Picture(argv[2]);
     if (command == "montage" && argc == 4)
         return Montage(argv[2], argv[3]);
+    if (command == "hd-montage" && argc == 4)
+        return HdMontage(argv[2], argv[3]);
     if (command == "png" && argc == 4)
         return BmpToPng(argv[2], argv[3]);
-    std::cerr << "usage: demo_images picture <out.jpg> | montage <background folder> <out.png|out.jpg> | png <in.bmp> <out.png>\n";
+    std::cerr << "usage: demo_images picture <out.jpg> | montage <background folder> <out.png|out.jpg> | hd-montage <resource folder> <out.png|out.jpg> | png <in.bmp> <out.png>\n";
     return 2;
 }
