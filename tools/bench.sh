@@ -36,4 +36,7 @@ win() { winepath -w "$1" 2>/dev/null; }
 bash "$here/wine-run.sh" "$b/win64/ProcessBench.exe" "$(win "$b/win64")" \
   "$(win "$samples/photo-800x600.jpg")" "$(win "$samples/photo-6000x4000.jpg")" \
   "--yardstick=ImageMagick read:$magick_ms" "$(win "$png")" \
-  --smooth "$(win "$samples/photo-6000x4000.jpg")"
+  "--settings=smoothed:Smooth=1" "$(win "$samples/photo-6000x4000.jpg")" \
+  "--settings=HD 1920x1080:HdBackground=1,HdWidth=1920,HdHeight=1080" "$(win "$samples/photo-6000x4000.jpg")" \
+  "--settings=HD 1920x1080 smoothed:HdBackground=1,HdWidth=1920,HdHeight=1080,Smooth=1" \
+  "$(win "$samples/photo-6000x4000.jpg")"

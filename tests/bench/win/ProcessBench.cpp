@@ -7,9 +7,13 @@
 // it, which tools/bench.sh measures on the Linux side.
 //
 // ProcessBench <folder with Velmora.exe, FakeHl.exe, DecodeOnly.exe>
-//              [--smooth] [--yardstick=<name>:<ms>] <picture>...
-// The pictures after --smooth are converted with smoothing on.
+//              [--settings=<label>:<key=value,...>] [--yardstick=<name>:<ms>] <picture>...
+// The pictures after --settings are converted with those settings in the
+// configuration file (none before the first), and labelled so. Each row
+// also gives the process's peak memory above that of a run that converts
+// nothing.
 #include <windows.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <chrono>
@@ -32,8 +36,13 @@ void Copy(const std::wstring& from, const std::wstring& to)
     }
 }
 
-// Seconds from the start of the process to its end.
-double Run(const std::wstring& exe, const std::wstring& arguments)
+struct Measure {
+    double seconds;
+    double peakMiB;
+};
+
+// Seconds from the start of the process to its end, and its peak memory.
+Measure Run(const std::wstring& exe, const std::wstring& arguments)
 {
     std::wstring line = L"\"" + exe + L"\" " + arguments;
     STARTUPINFOW startup{sizeof(startup)};
@@ -49,29 +58,40 @@ double Run(const std::wstring& exe, const std::wstring& arguments)
         std::exit(1);
     }
     const auto end = std::chrono::steady_clock::now();
-    DWORD code = 0;
-    GetExitCodeProcess(info.hProcess, &code);
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof(memory);
+    GetProcessMemoryInfo(info.hProcess, &memory, sizeof(memory));
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);
-    return std::chrono::duration<double>(end - start).count();
+    return {std::chrono::duration<double>(end - start).count(),
+            static_cast<double>(memory.PeakWorkingSetSize) / (1024.0 * 1024.0)};
 }
 
-void WriteSettings(const std::wstring& file, const char* text)
+// "[Config]" and one line a setting of "key=value,key=value".
+void WriteSettings(const std::wstring& file, const std::wstring& settings)
 {
+    std::string text = "[Config]\r\n";
+    for (const wchar_t c : settings)
+        text += c == L',' ? std::string("\r\n") : std::string(1, static_cast<char>(c));
+    text += "\r\n";
     HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD written = 0;
-    if (h == INVALID_HANDLE_VALUE || !WriteFile(h, text, static_cast<DWORD>(std::strlen(text)), &written, nullptr)) {
+    if (h == INVALID_HANDLE_VALUE || !WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {
         std::fwprintf(stderr, L"cannot write %ls\n", file.c_str());
         std::exit(1);
     }
     CloseHandle(h);
 }
 
-double Best(const std::wstring& exe, const std::wstring& arguments)
+// The best time of several runs, and the highest peak of memory.
+Measure Best(const std::wstring& exe, const std::wstring& arguments)
 {
-    double best = 1e9;
-    for (int i = 0; i < kRuns; ++i)
-        best = std::min(best, Run(exe, arguments));
+    Measure best{1e9, 0};
+    for (int i = 0; i < kRuns; ++i) {
+        const Measure run = Run(exe, arguments);
+        best.seconds = std::min(best.seconds, run.seconds);
+        best.peakMiB = std::max(best.peakMiB, run.peakMiB);
+    }
     return best;
 }
 
@@ -99,18 +119,23 @@ int wmain(int argc, wchar_t** argv)
     // One run of each first, so that neither side pays for a cold cache.
     Run(velmora, L"/setbg \"" + missing + L"\"");
     Run(decoder, L"\"" + missing + L"\"");
-    const double velmoraStart = Best(velmora, L"/setbg \"" + missing + L"\"");
-    const double decoderStart = Best(decoder, L"\"" + missing + L"\"");
+    const Measure velmoraIdle = Best(velmora, L"/setbg \"" + missing + L"\"");
+    const double velmoraStart = velmoraIdle.seconds;
+    const double decoderStart = Best(decoder, L"\"" + missing + L"\"").seconds;
     std::wprintf(L"whole process under Wine, best of %d runs, start-up subtracted "
-                 L"(Velmora.exe %.0f ms, DecodeOnly.exe %.0f ms)\n",
-                 kRuns, velmoraStart * 1000, decoderStart * 1000);
-    std::wprintf(L"%-28ls %12ls %14ls %7ls  %ls\n", L"picture", L"convert ms", L"decode-only ms", L"ratio",
-                 L"decoder");
+                 L"(Velmora.exe %.0f ms, DecodeOnly.exe %.0f ms); memory: peak working set above the idle run "
+                 L"(%.0f MiB)\n",
+                 kRuns, velmoraStart * 1000, decoderStart * 1000, velmoraIdle.peakMiB);
+    std::wprintf(L"%-40ls %10ls %14ls %7ls %8ls  %ls\n", L"picture", L"convert ms", L"decode-only ms", L"ratio",
+                 L"+MiB", L"decoder");
     std::wstring label;
+    const std::wstring settingsOption = L"--settings=";
     for (int i = 2; i < argc; ++i) {
-        if (std::wstring(argv[i]) == L"--smooth") {
-            WriteSettings(game + L"Velmora.cfg", "[Config]\r\nSmooth=1\r\n");
-            label = L" smoothed";
+        if (std::wstring(argv[i]).compare(0, settingsOption.size(), settingsOption) == 0) {
+            const std::wstring value = std::wstring(argv[i]).substr(settingsOption.size());
+            const std::size_t colon = value.find(L':');
+            label = L" " + value.substr(0, colon);
+            WriteSettings(game + L"Velmora.cfg", value.substr(colon + 1));
             continue;
         }
         // A yardstick of the next picture: "--yardstick=ImageMagick read:123.4".
@@ -126,12 +151,13 @@ int wmain(int argc, wchar_t** argv)
         }
         const std::wstring picture = argv[i];
         Run(velmora, L"/setbg \"" + picture + L"\"");
-        const double convert = Best(velmora, L"/setbg \"" + picture + L"\"") - velmoraStart;
+        const Measure run = Best(velmora, L"/setbg \"" + picture + L"\"");
+        const double convert = run.seconds - velmoraStart;
         if (decode < 0)
-            decode = Best(decoder, L"\"" + picture + L"\"") - decoderStart;
+            decode = Best(decoder, L"\"" + picture + L"\"").seconds - decoderStart;
         const std::wstring name = picture.substr(picture.find_last_of(L'\\') + 1) + label;
-        std::wprintf(L"%-28ls %12.0f %14.0f %7.2f  %ls\n", name.c_str(), convert * 1000, decode * 1000,
-                     convert / decode, yardstick.c_str());
+        std::wprintf(L"%-40ls %10.0f %14.0f %7.2f %8.0f  %ls\n", name.c_str(), convert * 1000, decode * 1000,
+                     convert / decode, run.peakMiB - velmoraIdle.peakMiB, yardstick.c_str());
     }
     return 0;
 }
