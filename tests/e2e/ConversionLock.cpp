@@ -97,14 +97,8 @@ TEST(ConversionLock, ConversionsStartedTogetherNeverMix)
             runs.push_back(std::make_unique<Velmora>());
             runs.back()->Start(game, L"/setbg \"" + picture + L"\"");
         }
-        for (auto& run : runs) {
-            if (!run->WaitExit(std::chrono::seconds(60))) {
-                MessageBoxInfo box;
-                if (run->WaitMessageBox(box, std::chrono::milliseconds(0)))
-                    ADD_FAILURE() << "message box: " << Narrow(box.text);
-                FAIL() << "a run did not end";
-            }
-        }
+        for (auto& run : runs)
+            ASSERT_TRUE(run->ExpectExit(std::chrono::seconds(60)));
         const std::optional<std::uint32_t> colour = OneColour(game);
         ASSERT_TRUE(colour) << "the tiles are mixed from several pictures";
         EXPECT_NE(std::find(std::begin(colours), std::end(colours), *colour), std::end(colours));
@@ -144,8 +138,7 @@ TEST(ConversionLock, ClosingWhileWaitingWritesNothing)
     Velmora app;
     app.Start(game, L"/setbg \"" + picture + L"\"");
     ASSERT_TRUE(app.WaitStatus(kWaiting));
-    PostMessageW(app.MainWindow(), WM_CLOSE, 0, 0);
-    ASSERT_TRUE(app.WaitExit());
+    ASSERT_TRUE(app.Close());
     EXPECT_TRUE(BackgroundFiles(game).empty());
     EXPECT_EQ(ReadText(game.Config()), DefaultsFile());
 }
@@ -159,9 +152,8 @@ TEST(ConversionLock, AnAbandonedLockDoesNotBlock)
     WriteBytes(picture, Bmp24(Solid(0x00FF00)));
     const std::wstring name = BackgroundLockName(CanonicalFolder(game.Background()));
     KernelHandle keepAlive(CreateMutexW(nullptr, FALSE, name.c_str()));
-    HANDLE holder = CreateThread(nullptr, 0, TakeAndEnd, const_cast<wchar_t*>(name.c_str()), 0, nullptr);
-    WaitForSingleObject(holder, INFINITE);
-    CloseHandle(holder);
+    const KernelHandle holder(CreateThread(nullptr, 0, TakeAndEnd, const_cast<wchar_t*>(name.c_str()), 0, nullptr));
+    WaitForSingleObject(holder.get(), INFINITE);
     ASSERT_TRUE(RunSetBg(game, picture));
     EXPECT_EQ(OneColour(game), std::optional<std::uint32_t>(0x00FF00));
 }
@@ -175,10 +167,10 @@ TEST(ConversionLock, AnAbandonedLockDoesNotBlock)
 TEST(ConversionLock, RunsEndingTogetherKeepEverySettingAndSection)
 {
     GameFolder game;
-    WriteConfig(game, L"[Notes]\r\nwho=another program\r\n"
-                      L"[Config]\r\nFlip=1\r\nColors=5\r\nBrightness=0\r\nContrast=1\r\nExtra=kept\r\n"
-                      L"Text_value=Привет\r\nRunParam=-game cstrike -w 1024\r\n"
-                      L"[pr:Day]\r\nColors=4\r\n");
+    WriteConfigText(game, L"[Notes]\r\nwho=another program\r\n"
+                          L"[Config]\r\nFlip=1\r\nColors=5\r\nBrightness=0\r\nContrast=1\r\nExtra=kept\r\n"
+                          L"Text_value=Привет\r\nRunParam=-game cstrike -w 1024\r\n"
+                          L"[pr:Day]\r\nColors=4\r\n");
     const std::wstring picture = game.Root() + L"red.bmp";
     WriteBytes(picture, Bmp24(Solid(0xFF0000)));
     // What the runs add beside the program: the background before the first
@@ -219,16 +211,9 @@ TEST(ConversionLock, RunsEndingTogetherKeepEverySettingAndSection)
         ReleaseMutex(lock.get());
         for (std::size_t i = 1; i < windows.size(); i += 2)
             PostMessageW(windows[i], WM_CLOSE, 0, 0);
-        for (auto& run : runs) {
-            if (!run->WaitExit(std::chrono::seconds(60))) {
-                MessageBoxInfo box;
-                if (run->WaitMessageBox(box, std::chrono::milliseconds(0)))
-                    ADD_FAILURE() << "message box: " << Narrow(box.text);
-                else
-                    ADD_FAILURE() << "a run did not end";
+        for (auto& run : runs)
+            if (!run->ExpectExit(std::chrono::seconds(60)))
                 run->Kill();
-            }
-        }
         ending = false;
         anotherRun.join();
         added.insert(added.end(), addedNow.begin(), addedNow.end());
