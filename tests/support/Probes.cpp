@@ -82,7 +82,8 @@ std::vector<std::vector<std::wstring>> RunProbe(DWORD pid, const wchar_t* probe,
         name.Write(dll.c_str(), bytes);
         auto loadLibrary = reinterpret_cast<LPTHREAD_START_ROUTINE>(
             reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "LoadLibraryW")));
-        const KernelHandle thread(CreateRemoteThread(name.Process(), nullptr, 0, loadLibrary, name.Address(), 0, nullptr));
+        const KernelHandle thread(
+            CreateRemoteThread(name.Process(), nullptr, 0, loadLibrary, name.Address(), 0, nullptr));
         if (thread)
             WaitForSingleObject(thread.get(), 10000);
         done = WaitUntil([&] { return FileExists(result); }, std::chrono::seconds(10));

@@ -12,11 +12,32 @@ namespace samples {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// A tile-like file: some structure, some noise, so deflate has work to do.
+inline Bytes TileFile(int index, std::size_t size)
+{
+    Bytes bytes(size);
+    std::uint32_t state = 0x9E3779B9u * static_cast<std::uint32_t>(index + 1);
+    for (std::size_t k = 0; k < size; ++k) {
+        state = state * 1664525u + 1013904223u;
+        bytes[k] = static_cast<std::uint8_t>(k % 7 == 0 ? state >> 24 : (k / 97 + index) & 0xFF);
+    }
+    return bytes;
+}
+
+// Twelve of them, the first as large as a real tile.
+inline std::vector<Bytes> TwelveTiles()
+{
+    std::vector<Bytes> tiles;
+    for (int i = 0; i < 12; ++i)
+        tiles.push_back(TileFile(i, i == 0 ? 256 * 256 * 3 + 18 : 100 + 37 * i));
+    return tiles;
+}
+
 // A tile entry of a stated length `length` (32-bit little-endian) before `stream`.
 inline Bytes WithLength(std::uint32_t length, const Bytes& stream)
 {
     Bytes entry{static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
-                       static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 24)};
+                static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 24)};
     for (std::uint8_t b : stream)
         entry.push_back(b);
     return entry;
