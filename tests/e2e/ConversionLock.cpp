@@ -69,6 +69,14 @@ bool WriteKeyAsAnotherRun(const GameFolder& game, const std::wstring& section, c
     return written;
 }
 
+// Starts a /setbg run of the picture while the test holds the folder's lock;
+// false when the run does not say that it waits.
+bool StartWaiting(Velmora& app, const GameFolder& game, const std::wstring& picture)
+{
+    app.Start(game, L"/setbg \"" + picture + L"\"");
+    return app.WaitStatus(kWaiting);
+}
+
 DWORD WINAPI TakeAndEnd(void* name)
 {
     CreateMutexW(nullptr, TRUE, static_cast<const wchar_t*>(name));
@@ -116,8 +124,7 @@ TEST(ConversionLock, WaitsForTheFolderAndSaysSo)
     WriteBytes(picture, Bmp24(Solid(0xFF0000)));
     KernelHandle lock = HoldLock(game);
     Velmora app;
-    app.Start(game, L"/setbg \"" + picture + L"\"");
-    ASSERT_TRUE(app.WaitStatus(kWaiting));
+    ASSERT_TRUE(StartWaiting(app, game, picture));
     Sleep(500);
     EXPECT_TRUE(BackgroundFiles(game).empty());
     EXPECT_TRUE(app.Running());
@@ -136,8 +143,7 @@ TEST(ConversionLock, ClosingWhileWaitingWritesNothing)
     WriteBytes(picture, Bmp24(Solid(0xFF0000)));
     KernelHandle lock = HoldLock(game);
     Velmora app;
-    app.Start(game, L"/setbg \"" + picture + L"\"");
-    ASSERT_TRUE(app.WaitStatus(kWaiting));
+    ASSERT_TRUE(StartWaiting(app, game, picture));
     ASSERT_TRUE(app.Close());
     EXPECT_TRUE(BackgroundFiles(game).empty());
     EXPECT_EQ(ReadText(game.Config()), DefaultsFile());
@@ -193,8 +199,7 @@ TEST(ConversionLock, RunsEndingTogetherKeepEverySettingAndSection)
             brightness.push_back(std::to_wstring(10 * round + i + 1));
             ASSERT_TRUE(WriteKeyAsAnotherRun(game, L"Config", L"Brightness", brightness.back()));
             runs.push_back(std::make_unique<Velmora>());
-            runs.back()->Start(game, L"/setbg \"" + picture + L"\"");
-            ASSERT_TRUE(runs.back()->WaitStatus(kWaiting));
+            ASSERT_TRUE(StartWaiting(*runs.back(), game, picture));
             windows.push_back(runs.back()->MainWindow());
         }
         std::atomic<bool> ending{true};

@@ -237,7 +237,8 @@ TEST(Restore, TheCommandIsOnlyEnabledByAPackageFileAtStart)
 TEST(Restore, PackagesOfTheRealToolchainAndNoCodeRun)
 {
     if (!FileExists(Fixture(L"windres.ipk")))
-        GTEST_SKIP() << "package fixtures were not built (python3 or the i686 toolchain missing)";
+        GTEST_SKIP() << "no package fixtures in " << Narrow(Fixture(L"")) << ": python3 or the i686 toolchain "
+                        "(windres, gcc) was missing when the build was configured";
     const auto tiles = FixtureTiles();
     RunCases({
         {"windres and ld", CopiesFixture(L"windres.ipk"), L"", 12, tiles},

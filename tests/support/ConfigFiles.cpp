@@ -100,12 +100,7 @@ std::wstring ConfigText(const std::string& bytes)
                                          static_cast<unsigned char>(bytes[i + 1]) << 8);
         return text;
     }
-    if (bytes.empty())
-        return {};
-    int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
-    return out;
+    return Widen(bytes, CP_ACP);
 }
 
 void WriteConfigText(const GameFolder& game, const std::wstring& text)

@@ -1,6 +1,5 @@
 #include "Text.h"
 
-#include <windows.h>
 #include <wincrypt.h>
 
 namespace {
@@ -31,13 +30,13 @@ private:
 
 }  // namespace
 
-std::wstring Widen(const std::string& utf8)
+std::wstring Widen(const std::string& bytes, UINT codePage)
 {
-    if (utf8.empty())
+    if (bytes.empty())
         return {};
-    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    int n = MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     std::wstring out(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+    MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
     return out;
 }
 
