@@ -177,15 +177,15 @@ TEST(KeptBackgrounds, APackageThatCannotBeWrittenLeavesEveryTile)
         WriteTiles(game, StockTiles());
         WriteBytes(game.Root() + L"photo.bmp", Bmp24(picture));
         Velmora app;
+        HWND main = nullptr;
         {
             ImmutableScope locked(game.Root());
-            app.Start(game, L"/setbg \"" + game.Root() + L"photo.bmp\"");
+            main = app.Open(game, L"/setbg \"" + game.Root() + L"photo.bmp\"");
             MessageBoxInfo box;
             ASSERT_TRUE(WaitBox(app, {L"Cannot create file \"" + StockPackageOf(game) + L"\". "}, box));
             EXPECT_EQ(ReadTiles(game), StockTiles());
             EXPECT_TRUE(Dismiss(box.window));
         }
-        HWND main = app.MainWindow();
         EXPECT_FALSE(ItemEnabled(main, kRestoreItem));
         EXPECT_FALSE(ItemEnabled(main, kUndoItem));
         EXPECT_TRUE(app.Close());
