@@ -14,6 +14,11 @@ private:
     std::wstring message_;
 };
 
+// What the default error report says of a failure: an AppError's own message,
+// "Out of memory", another standard exception's description, and "Unexpected
+// error" for anything else thrown.
+std::wstring FailureMessage(std::exception_ptr failure);
+
 // The error report adds a full stop when the last character sorts above '.',
 // so "Stream read error" gains one and "... (.pcx)" or "...!" do not.
 std::wstring WithFullStop(std::wstring message);

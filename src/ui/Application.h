@@ -1,7 +1,7 @@
 #pragma once
 #include <windows.h>
 
-#include <new>
+#include <exception>
 #include <string>
 
 #include "core/AppError.h"
@@ -32,13 +32,8 @@ void Guarded(HWND owner, F&& handler)
 {
     try {
         handler();
-    } catch (const AppError& e) {
-        ShowErrorReport(owner, e.Message());
-    } catch (const std::bad_alloc&) {
-        ShowErrorReport(owner, L"Out of memory");
-    } catch (const std::exception& e) {
-        std::string what = e.what();
-        ShowErrorReport(owner, std::wstring(what.begin(), what.end()));
+    } catch (...) {
+        ShowErrorReport(owner, FailureMessage(std::current_exception()));
     }
 }
 

@@ -19,8 +19,6 @@
 #include "ui/OpenPictureDialog.h"
 #include "VelmoraVersion.h"
 
-TForm1* Form1 = nullptr;
-
 namespace {
 
 const ControlDef kForm1Controls[] = {
@@ -28,55 +26,30 @@ const ControlDef kForm1Controls[] = {
     {L"ProgressBar1", PROGRESS_CLASSW, nullptr, 9, 33, 382, 17, WS_VISIBLE, 1002},
 };
 
-struct MenuDef {
-    const wchar_t* name;
-    const wchar_t* caption;  // "-" is a separator; a tab leads the shortcut text
-    int id;
-    bool startsPopup;
+// A key that runs a command, as an accelerator gives it: FCONTROL, FSHIFT and
+// FALT with a virtual key; no key is 0.
+struct Shortcut {
+    BYTE modifiers = 0;
+    WORD key = 0;
 };
 
-const MenuDef kMainMenu[] = {
-    {L"N1", L"Файл", 0, true},
-    {L"N2", L"Выбрать картинку\tCtrl+O", kN2, false},
-    {L"N10", L"Восстановить картинку", kN10, false},
-    {L"N11", L"Вернуть предыдущий фон\tCtrl+Z", kN11, false},
-    {L"N7", L"-", 0, false},
-    {L"CS1", L"Запустить CS\tCtrl+R", kCS1, false},
-    {L"N3", L"-", 0, false},
-    {L"N4", L"Выход\tCtrl+W", kN4, false},
-    {L"N12", L"Сервис", 0, true},
-    {L"N13", L"Настройки\tCtrl+P", kN13, false},
-    {L"N5", L"Помощь", 0, true},
-    {L"N9", L"Помощь\tF1", kN9, false},
-    {L"N8", L"-", 0, false},
-    {L"N6", L"О программе", kN6, false},
-};
-
-ACCEL kShortcuts[] = {
-    {FCONTROL | FVIRTKEY, 'O', kN2},
-    {FCONTROL | FVIRTKEY, 'Z', kN11},
-    {FCONTROL | FVIRTKEY, 'R', kCS1},
-    {FCONTROL | FVIRTKEY, 'W', kN4},
-    {FCONTROL | FVIRTKEY, 'P', kN13},
-    {FVIRTKEY, VK_F1, kN9},
-};
-
-HMENU BuildMenu()
+// The shortcut as the menu shows it after the caption.
+std::wstring ShortcutText(Shortcut shortcut)
 {
-    HMENU bar = CreateMenu();
-    HMENU popup = nullptr;
-    for (const MenuDef& item : kMainMenu) {
-        if (item.startsPopup) {
-            popup = CreatePopupMenu();
-            AppendMenuW(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup), item.caption);
-        } else if (item.caption[0] == L'-' && item.caption[1] == 0) {
-            AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
-        } else {
-            AppendMenuW(popup, MF_STRING, static_cast<UINT_PTR>(item.id), item.caption);
-        }
-    }
-    return bar;
+    std::wstring text;
+    if (shortcut.modifiers & FCONTROL)
+        text += L"Ctrl+";
+    if (shortcut.modifiers & FSHIFT)
+        text += L"Shift+";
+    if (shortcut.modifiers & FALT)
+        text += L"Alt+";
+    if (shortcut.key >= VK_F1 && shortcut.key <= VK_F24)
+        return text + L"F" + std::to_wstring(shortcut.key - VK_F1 + 1);
+    // Letters and digits are their own virtual keys.
+    return text + static_cast<wchar_t>(shortcut.key);
 }
+
+constexpr bool kChangesBackground = true;
 
 const wchar_t kHelpText[] =
     L"Чтобы сменить фоновую картинку CS 1.6,\rщёлкните пункт меню Файл-Выбрать картинку\r"
@@ -91,6 +64,75 @@ const wchar_t kAboutText[] =
     L"Вопросы и ошибки: трекер задач проекта";
 
 }  // namespace
+
+// A row without a handler opens a menu of the bar, or is a separator ("-").
+struct TForm1::MenuRow {
+    const wchar_t* name;
+    const wchar_t* caption;
+    int id = 0;
+    Shortcut shortcut{};
+    void (TForm1::*handler)() = nullptr;
+    // Unavailable while a change of the background runs.
+    bool changesBackground = false;
+    // A further condition of its availability, when it has one.
+    bool (TForm1::*ready)() const = nullptr;
+};
+
+const TForm1::MenuRow TForm1::kMenu[] = {
+    {L"N1", L"Файл"},
+    {L"N2", L"Выбрать картинку", kN2, {FCONTROL, 'O'}, &TForm1::N2Click, kChangesBackground},
+    {L"N10", L"Восстановить картинку", kN10, {}, &TForm1::N10Click, kChangesBackground, &TForm1::StockKept},
+    {L"N11", L"Вернуть предыдущий фон", kN11, {FCONTROL, 'Z'}, &TForm1::N11Click, kChangesBackground,
+     &TForm1::PreviousKept},
+    {L"N7", L"-"},
+    {L"CS1", L"Запустить CS", kCS1, {FCONTROL, 'R'}, &TForm1::CS1Click},
+    {L"N3", L"-"},
+    {L"N4", L"Выход", kN4, {FCONTROL, 'W'}, &TForm1::N4Click},
+    {L"N12", L"Сервис"},
+    {L"N13", L"Настройки", kN13, {FCONTROL, 'P'}, &TForm1::N13Click},
+    {L"N5", L"Помощь"},
+    {L"N9", L"Помощь", kN9, {0, VK_F1}, &TForm1::N9Click},
+    {L"N8", L"-"},
+    {L"N6", L"О программе", kN6, {}, &TForm1::N6Click},
+};
+
+const TForm1::MenuRow* TForm1::FindCommand(int id)
+{
+    for (const MenuRow& row : kMenu)
+        if (row.handler && row.id == id)
+            return &row;
+    return nullptr;
+}
+
+HMENU TForm1::BuildMenu()
+{
+    HMENU bar = CreateMenu();
+    HMENU popup = nullptr;
+    for (const MenuRow& row : kMenu) {
+        if (row.handler) {
+            std::wstring caption = row.caption;
+            if (row.shortcut.key)
+                caption += L'\t' + ShortcutText(row.shortcut);
+            AppendMenuW(popup, MF_STRING, static_cast<UINT_PTR>(row.id), caption.c_str());
+        } else if (std::wstring(row.caption) == L"-") {
+            AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+        } else {
+            popup = CreatePopupMenu();
+            AppendMenuW(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup), row.caption);
+        }
+    }
+    return bar;
+}
+
+HACCEL TForm1::BuildAccelerators()
+{
+    std::vector<ACCEL> keys;
+    for (const MenuRow& row : kMenu)
+        if (row.handler && row.shortcut.key)
+            keys.push_back({static_cast<BYTE>(FVIRTKEY | row.shortcut.modifiers), row.shortcut.key,
+                            static_cast<WORD>(row.id)});
+    return CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
+}
 
 // An action returns false when it has failed and reported it; an action that
 // throws has failed too. Either way the window stays open.
@@ -129,12 +171,11 @@ void TForm1::Create()
                                                          GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
     RegisterFormClass(kClassName, FormWindowProc<TForm1>, icon, smallIcon);
 
-    Form1 = this;
     CreateWindowExW(0, kClassName, L"", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
                     CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr, BuildMenu(), instance, this);
     SendMessageW(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
     SendMessageW(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
-    static HACCEL accelerators = CreateAcceleratorTableW(kShortcuts, ARRAYSIZE(kShortcuts));
+    static HACCEL accelerators = BuildAccelerators();
     SetMainAccelerators(handle_, accelerators);
     DragAcceptFiles(handle_, TRUE);
     PlaceCentred(handle_, 400, 59);
@@ -218,21 +259,14 @@ void TForm1::OnCommand(int id)
     // The window is on its way out once the running change ends.
     if (closePending_)
         return;
-    if (!CommandAvailable(id)) {
+    const MenuRow* row = FindCommand(id);
+    if (!row)
+        return;
+    if (!CommandAvailable(*row)) {
         UpdateCommands();
         return;
     }
-    switch (id) {
-    case kN2: N2Click(); break;
-    case kN10: N10Click(); break;
-    case kN11: N11Click(); break;
-    case kCS1: CS1Click(); break;
-    case kN4: N4Click(); break;
-    case kN13: N13Click(); break;
-    case kN9: N9Click(); break;
-    case kN6: N6Click(); break;
-    default: break;
-    }
+    (this->*row->handler)();
 }
 
 void TForm1::SetStatus(const std::wstring& text)
@@ -273,20 +307,21 @@ void TForm1::StockBackgroundKept()
     UpdateCommands();
 }
 
-bool TForm1::CommandAvailable(int id) const
+bool TForm1::CommandAvailable(const MenuRow& row) const
 {
-    switch (id) {
-    case kN2: return !busy_;
-    case kN10: return !busy_ && stockAvailable_;
-    case kN11: return !busy_ && HasPreviousBackground();
-    default: return true;
-    }
+    if (row.changesBackground && busy_)
+        return false;
+    return !row.ready || (this->*row.ready)();
 }
+
+bool TForm1::PreviousKept() const { return HasPreviousBackground(); }
 
 void TForm1::UpdateCommands()
 {
-    for (const int id : {kN2, kN10, kN11})
-        EnableMenuItem(Menu(), id, MF_BYCOMMAND | (CommandAvailable(id) ? MF_ENABLED : MF_GRAYED));
+    for (const MenuRow& row : kMenu)
+        if (row.handler && (row.changesBackground || row.ready))
+            EnableMenuItem(Menu(), static_cast<UINT>(row.id),
+                           MF_BYCOMMAND | (CommandAvailable(row) ? MF_ENABLED : MF_GRAYED));
     DrawMenuBar(handle_);
 }
 

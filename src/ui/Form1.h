@@ -8,17 +8,9 @@
 #include "conversion/win/ConvertPicture.h"
 #include "ui/FormDef.h"
 
-// Menu command identifiers of the main window.
-enum MenuId : int {
-    kN2 = 102,   // "Выбрать картинку"
-    kN10 = 110,  // "Восстановить картинку"
-    kN11 = 111,  // "Вернуть предыдущий фон"
-    kCS1 = 120,  // "Запустить CS"
-    kN4 = 104,   // "Выход"
-    kN13 = 113,  // "Настройки"
-    kN9 = 109,   // "Помощь"
-    kN6 = 106,   // "О программе"
-};
+// Menu command identifiers of the main window, each with its row in
+// TForm1::kMenu.
+enum MenuId : int { kN2 = 102, kN10 = 110, kN11 = 111, kCS1 = 120, kN4 = 104, kN13 = 113, kN9 = 109, kN6 = 106 };
 
 // The main window: a status line, a progress bar and the menu of every command.
 class TForm1 final : public ConversionView {
@@ -77,8 +69,16 @@ private:
     // requested meanwhile takes effect once all that has ended.
     template <typename Job>
     bool ChangeBackground(Job job);
+    // The menu bar, item by item, with each command's shortcut and handler.
+    struct MenuRow;
+    static const MenuRow kMenu[];
+    static const MenuRow* FindCommand(int id);
+    static HMENU BuildMenu();
+    static HACCEL BuildAccelerators();
     // Whether a menu command can run now; the menu shows the same.
-    bool CommandAvailable(int id) const;
+    bool CommandAvailable(const MenuRow& row) const;
+    bool StockKept() const { return stockAvailable_; }
+    bool PreviousKept() const;
     void UpdateCommands();
 
     // The command-line switches and what the window does for each.
@@ -96,8 +96,6 @@ private:
     // at start or made in this run, and no restore has failed to open it.
     bool stockAvailable_ = false;
 };
-
-extern TForm1* Form1;
 
 // Starts hl.exe from the program folder with the launch parameters of Settings.
 void LaunchGame();

@@ -1,28 +1,26 @@
 #include "ui/Form2.h"
 
 #include <commctrl.h>
-#include <commdlg.h>
 
 #include <algorithm>
 #include <cwchar>
-#include <exception>
 
 #include "conversion/TgaEncoder.h"
-#include "core/Settings.h"
 #include "settings/IniValues.h"
 #include "settings/SettingsTable.h"
 #include "settings/win/ConfigFile.h"
-#include "settings/win/Presets.h"
-#include "shell/win/ContextVerb.h"
-#include "shell/win/Shortcut.h"
 #include "ui/Application.h"
-#include "ui/InputBox.h"
+#include "ui/control/Edit.h"
+#include "ui/control/TabControl.h"
+#include "ui/control/TrackBar.h"
+#include "ui/control/UpDown.h"
 
 TForm2* Form2 = nullptr;
 
-namespace {
-
+using namespace control;
 using namespace form2;
+
+namespace {
 
 constexpr DWORD kCheckBox = WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_CHECKBOX;
 constexpr DWORD kRadio = WS_VISIBLE | BS_AUTORADIOBUTTON;
@@ -91,46 +89,28 @@ const ControlDef kForm2Controls[] = {
     {L"CheckBox6", WC_BUTTONW, L"Параметры запуска CS", 6, 18, 142, 17, kCheckBox, kCheckBox6, L"TabSheet2"},
 };
 
-// The tabs of PageControl1 by index; the index is what the Page key stores.
-struct TabDef {
-    const wchar_t* page;
-    const wchar_t* caption;
-};
-const TabDef kTabs[] = {
-    {L"TabSheet1", L"Основные"},
-    {L"TabSheet3", L"Формат TGA"},
-    {L"TabSheet2", L"Запуск CS"},
-};
-constexpr int kFirstShownTab = 2;
-
 struct RangeDef {
-    const wchar_t* name;
+    int id;
     int min, max;
 };
-const RangeDef kTrackBars[] = {{L"TrackBar1", 1, 5}, {L"TrackBar2", 0, 100}};
+const RangeDef kTrackBars[] = {{kTrackBar1, 1, 5}, {kTrackBar2, 0, 100}};
 
 struct SpinEditDef {
-    const wchar_t* edit;
-    const wchar_t* arrows;
-    int id;
+    int edit;
+    int arrows;
     int min, max;
     int width;  // of the edit and its arrows together
 };
 const SpinEditDef kSpinEdits[] = {
-    {L"SpinEdit1", L"UpDown1", kSpinEdit1, 0, 800, 43},
-    {L"SpinEdit2", L"UpDown2", kSpinEdit2, 0, 600, 43},
+    {kSpinEdit1, kUpDown1, 0, 800, 43},
+    {kSpinEdit2, kUpDown2, 0, 600, 43},
 };
 constexpr int kSpinEditMaxLength = 3;
 
-// The caption controls that CheckBox4 enables.
-const wchar_t* const TextControlNames[] = {L"Button2", L"Edit2", L"SpinEdit1", L"SpinEdit2"};
-
-const wchar_t kPresetExistsText[] = L"Настройка с таким именем уже существует.\rВыберите другое имя.";
-
-const SpinEditDef* SpinEditByName(const std::wstring& name)
+const SpinEditDef* SpinEditById(int id)
 {
     for (const SpinEditDef& spin : kSpinEdits)
-        if (CompareStringOrdinal(spin.edit, -1, name.c_str(), -1, TRUE) == CSTR_EQUAL)
+        if (spin.edit == id)
             return &spin;
     return nullptr;
 }
@@ -179,6 +159,18 @@ bool IsPushButton(HWND window)
 // so that code setting one runs the same handler as a click, on a change only.
 bool IsCheckBox(HWND window) { return window && ButtonType(window) == BS_CHECKBOX; }
 
+// The tabs of PageControl1 by index; the index is what the Page key stores.
+struct TabDef {
+    const wchar_t* page;
+    const wchar_t* caption;
+};
+const TabDef kTabs[] = {
+    {L"TabSheet1", L"Основные"},
+    {L"TabSheet3", L"Формат TGA"},
+    {L"TabSheet2", L"Запуск CS"},
+};
+constexpr int kFirstShownTab = 2;
+
 std::wstring RadioButtonName(const wchar_t* pattern, int number)
 {
     wchar_t name[32];
@@ -226,62 +218,60 @@ void TForm2::CreateControls()
 {
     controls_.Create(handle_, kForm2Controls, ARRAYSIZE(kForm2Controls), FormFont());
 
-    HWND tabs = Control(L"PageControl1");
-    for (int i = 0; i < static_cast<int>(ARRAYSIZE(kTabs)); ++i) {
-        TCITEMW item{};
-        item.mask = TCIF_TEXT;
-        item.pszText = const_cast<wchar_t*>(kTabs[i].caption);
-        SendMessageW(tabs, TCM_INSERTITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-    }
-    RECT display;
-    GetClientRect(tabs, &display);
-    SendMessageW(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
+    const auto tabs = Item<TabControl>(kPageControl1);
+    for (int i = 0; i < static_cast<int>(ARRAYSIZE(kTabs)); ++i)
+        tabs.Insert(i, kTabs[i].caption);
+    const RECT display = tabs.DisplayRect();
     for (const TabDef& tab : kTabs)
         SetWindowPos(Control(tab.page), nullptr, display.left, display.top, display.right - display.left,
                      display.bottom - display.top, SWP_NOZORDER | SWP_NOACTIVATE);
 
     for (const RangeDef& track : kTrackBars) {
-        HWND bar = Control(track.name);
-        SendMessageW(bar, TBM_SETRANGEMIN, FALSE, track.min);
-        SendMessageW(bar, TBM_SETRANGEMAX, FALSE, track.max);
-        SendMessageW(bar, TBM_SETPOS, TRUE, 1);
+        const auto bar = Item<TrackBar>(track.id);
+        bar.SetRange(track.min, track.max);
+        bar.SetPosition(1);
     }
-    for (const SpinEditDef& spin : kSpinEdits) {
-        HWND edit = Control(spin.edit);
-        HWND arrows = Control(spin.arrows);
-        SendMessageW(edit, EM_LIMITTEXT, kSpinEditMaxLength, 0);
-        SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);
-        // The arrows overlap the edit's border: widen both back to the place.
-        RECT editRect;
-        RECT arrowsRect;
-        GetWindowRect(edit, &editRect);
-        GetWindowRect(arrows, &arrowsRect);
-        const int missing = Scale(spin.width) - (arrowsRect.right - editRect.left);
-        if (missing > 0) {
-            MapWindowPoints(nullptr, GetParent(edit), reinterpret_cast<POINT*>(&editRect), 2);
-            MapWindowPoints(nullptr, GetParent(arrows), reinterpret_cast<POINT*>(&arrowsRect), 2);
-            SetWindowPos(edit, nullptr, 0, 0, editRect.right - editRect.left + missing,
-                         editRect.bottom - editRect.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            SetWindowPos(arrows, nullptr, arrowsRect.left + missing, arrowsRect.top, 0, 0,
-                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-        SendMessageW(arrows, UDM_SETRANGE32, static_cast<WPARAM>(spin.min), spin.max);
-        SendMessageW(arrows, UDM_SETPOS32, 0, 0);
-        SetWindowSubclass(edit, SpinEditKeys, 0, 0);
-    }
-    for (const wchar_t* edit : {L"Edit1", L"Edit2"})
-        SendMessageW(Control(edit), EM_LIMITTEXT, 0, 0);
+    CreateSpinEdits();
+    for (const int id : {kEdit1, kEdit2})
+        Item<Edit>(id).LimitText(0);
     // The height of a drop-down list's window includes its list.
-    HWND combo = Control(L"ComboBox1");
+    HWND combo = ControlById(kComboBox1);
     RECT rect;
     GetWindowRect(combo, &rect);
     SetWindowPos(combo, nullptr, 0, 0, rect.right - rect.left, Scale(200),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    CheckRadioButton(L"radiobutton%d", kColour);
+    Radios(L"radiobutton%d").Check(kColour);
     for (const auto& [name, window] : controls_.All())
         if (name.compare(0, 5, L"Label") == 0)
             SizeLabelToText(window);
     SelectPage(kFirstShownTab);
+}
+
+void TForm2::CreateSpinEdits()
+{
+    for (const SpinEditDef& spin : kSpinEdits) {
+        const auto edit = Item<Edit>(spin.edit);
+        const auto arrows = Item<UpDown>(spin.arrows);
+        edit.LimitText(kSpinEditMaxLength);
+        arrows.SetBuddy(edit.Handle());
+        // The arrows overlap the edit's border: widen both back to the place.
+        RECT editRect;
+        RECT arrowsRect;
+        GetWindowRect(edit.Handle(), &editRect);
+        GetWindowRect(arrows.Handle(), &arrowsRect);
+        const int missing = Scale(spin.width) - (arrowsRect.right - editRect.left);
+        if (missing > 0) {
+            MapWindowPoints(nullptr, GetParent(edit.Handle()), reinterpret_cast<POINT*>(&editRect), 2);
+            MapWindowPoints(nullptr, GetParent(arrows.Handle()), reinterpret_cast<POINT*>(&arrowsRect), 2);
+            SetWindowPos(edit.Handle(), nullptr, 0, 0, editRect.right - editRect.left + missing,
+                         editRect.bottom - editRect.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            SetWindowPos(arrows.Handle(), nullptr, arrowsRect.left + missing, arrowsRect.top, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        arrows.SetRange(spin.min, spin.max);
+        arrows.SetPosition(0);
+        SetWindowSubclass(edit.Handle(), SpinEditKeys, 0, 0);
+    }
 }
 
 void TForm2::ShowModal(HWND owner)
@@ -347,7 +337,7 @@ LRESULT TForm2::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         } else {
             HWND focus = lastFocus_ && IsChild(handle_, lastFocus_) && IsWindowVisible(lastFocus_)
                              ? lastFocus_
-                             : Control(L"PageControl1");
+                             : ControlById(kPageControl1);
             SetFocus(focus);
         }
         return 0;
@@ -364,10 +354,8 @@ void TForm2::OnCommand(int id, int code)
 {
     // What a control does by itself before its handler runs: a click toggles
     // a check box, and leaving a spin edit brings its value into range.
-    if (HWND box = ControlById(id); code == BN_CLICKED && IsCheckBox(box)) {
-        const bool checked = SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
-        SendMessageW(box, BM_SETCHECK, checked ? BST_UNCHECKED : BST_CHECKED, 0);
-    }
+    if (const auto box = Item<CheckBox>(id); code == BN_CLICKED && IsCheckBox(box.Handle()))
+        box.SetCheck(!box.Checked());
     if (code == EN_KILLFOCUS)
         ClampSpinEdit(id);
     RunHandler(id, code);
@@ -397,151 +385,54 @@ HWND TForm2::ControlById(int id) const
     return nullptr;
 }
 
-bool TForm2::SelectedPreset(std::wstring& name) const
+RadioGroup TForm2::Radios(const wchar_t* pattern) const
 {
-    HWND combo = Control(L"ComboBox1");
-    const LRESULT selected = SendMessageW(combo, CB_GETCURSEL, 0, 0);
-    if (selected == CB_ERR)
-        return false;
-    const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(selected), 0);
-    name.assign(static_cast<std::size_t>(std::max<LRESULT>(length, 0)) + 1, L'\0');
-    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(name.data()));
-    name.resize(wcslen(name.c_str()));
-    return true;
-}
-
-bool TForm2::Checked(const wchar_t* name) const
-{
-    return SendMessageW(Control(name), BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-
-void TForm2::SetChecked(const wchar_t* name, bool checked)
-{
-    if (Checked(name) == checked)
-        return;
-    HWND box = Control(name);
-    SendMessageW(box, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
-    RunHandler(GetDlgCtrlID(box), BN_CLICKED);
-}
-
-// The dialog's one radio group is the palette's, a button for each.
-void TForm2::CheckRadioButton(const wchar_t* pattern, int number)
-{
-    HWND chosen = Control(RadioButtonName(pattern, number).c_str());
-    if (!chosen)
-        return;
-    for (int i = 1; i <= kPaletteCount; ++i) {
-        HWND button = Control(RadioButtonName(pattern, i).c_str());
-        if (button != chosen)
-            SendMessageW(button, BM_SETCHECK, BST_UNCHECKED, 0);
-    }
-    SendMessageW(chosen, BM_SETCHECK, BST_CHECKED, 0);
-}
-
-int TForm2::TrackBarPosition(const wchar_t* name) const
-{
-    return static_cast<int>(SendMessageW(Control(name), TBM_GETPOS, 0, 0));
-}
-
-void TForm2::SetTrackBarPosition(const wchar_t* name, int position)
-{
-    HWND bar = Control(name);
-    const int low = static_cast<int>(SendMessageW(bar, TBM_GETRANGEMIN, 0, 0));
-    const int high = static_cast<int>(SendMessageW(bar, TBM_GETRANGEMAX, 0, 0));
-    SendMessageW(bar, TBM_SETPOS, TRUE, std::clamp(position, low, high));
+    std::vector<HWND> buttons;
+    for (int number = 1; HWND button = Control(RadioButtonName(pattern, number).c_str()); ++number)
+        buttons.push_back(button);
+    return RadioGroup(std::move(buttons));
 }
 
 // A spin edit's value is its text read by the configuration file's integer
 // rules, or its minimum when the text is no integer; not brought into range.
-std::int32_t TForm2::SpinEditValue(const wchar_t* name) const
+std::int32_t TForm2::SpinEditValue(const Edit& edit) const
 {
-    const SpinEditDef* spin = SpinEditByName(name);
-    return IniToInteger(Text(name), spin ? spin->min : 0);
+    const SpinEditDef* spin = SpinEditById(edit.Id());
+    return IniToInteger(edit.Text(), spin ? spin->min : 0);
 }
 
-void TForm2::SetSpinEditValue(const wchar_t* name, std::int32_t value)
+void TForm2::SetSpinEditValue(const Edit& edit, std::int32_t value)
 {
-    const SpinEditDef* spin = SpinEditByName(name);
-    if (spin)
+    if (const SpinEditDef* spin = SpinEditById(edit.Id()))
         value = std::clamp<std::int32_t>(value, spin->min, spin->max);
-    SetText(name, std::to_wstring(value));
+    edit.SetText(std::to_wstring(value));
 }
 
 // Leaving a spin edit brings a value outside its range to the nearer end;
 // text that is no integer stays as typed.
 void TForm2::ClampSpinEdit(int id)
 {
-    for (const SpinEditDef& spin : kSpinEdits) {
-        if (spin.id != id)
-            continue;
-        const std::int32_t value = SpinEditValue(spin.edit);
-        if (std::clamp<std::int32_t>(value, spin.min, spin.max) != value)
-            SetSpinEditValue(spin.edit, value);
-    }
+    const SpinEditDef* spin = SpinEditById(id);
+    if (!spin)
+        return;
+    const auto edit = Item<Edit>(id);
+    const std::int32_t value = SpinEditValue(edit);
+    if (std::clamp<std::int32_t>(value, spin->min, spin->max) != value)
+        SetSpinEditValue(edit, value);
 }
-
-std::wstring TForm2::Text(const wchar_t* name) const
-{
-    HWND window = Control(name);
-    const int length = GetWindowTextLengthW(window);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const int got = GetWindowTextW(window, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(std::max(got, 0)));
-    return text;
-}
-
-void TForm2::SetText(const wchar_t* name, const std::wstring& text) { SetWindowTextW(Control(name), text.c_str()); }
 
 void TForm2::SelectPage(std::int32_t index)
 {
     const bool valid = index >= 0 && index < static_cast<std::int32_t>(ARRAYSIZE(kTabs));
-    SendMessageW(Control(L"PageControl1"), TCM_SETCURSEL, valid ? static_cast<WPARAM>(index) : static_cast<WPARAM>(-1),
-                 0);
+    Item<TabControl>(kPageControl1).Select(valid ? index : -1);
     ShowSelectedPage();
 }
 
 void TForm2::ShowSelectedPage()
 {
-    const int selected = static_cast<int>(SendMessageW(Control(L"PageControl1"), TCM_GETCURSEL, 0, 0));
+    const int selected = Item<TabControl>(kPageControl1).Selection();
     for (int i = 0; i < static_cast<int>(ARRAYSIZE(kTabs)); ++i)
         ShowWindow(Control(kTabs[i].page), i == selected ? SW_SHOWNA : SW_HIDE);
-}
-
-void TForm2::ShowSetting(const SettingRow& row)
-{
-    const wchar_t* name = row.control.name;
-    switch (row.control.kind) {
-    case DialogControl::None: break;
-    case DialogControl::CheckBox: SetChecked(name, NumberOf(row, Settings) != 0); break;
-    case DialogControl::RadioButtons: {
-        // A number without a button leaves the buttons as they are.
-        const std::int32_t number = NumberOf(row, Settings);
-        if (number >= 1 && number <= kPaletteCount)
-            CheckRadioButton(name, number);
-        break;
-    }
-    case DialogControl::TrackBar: SetTrackBarPosition(name, NumberOf(row, Settings)); break;
-    case DialogControl::SpinEdit: SetSpinEditValue(name, NumberOf(row, Settings)); break;
-    case DialogControl::Edit: SetText(name, TextOf(row, Settings)); break;
-    }
-}
-
-void TForm2::ReadSetting(const SettingRow& row)
-{
-    const wchar_t* name = row.control.name;
-    switch (row.control.kind) {
-    case DialogControl::None: break;
-    case DialogControl::CheckBox: StoreNumber(row, Settings, Checked(name)); break;
-    case DialogControl::RadioButtons:
-        // With none checked the field keeps its value.
-        for (int number = 1; number <= kPaletteCount; ++number)
-            if (Checked(RadioButtonName(name, number).c_str()))
-                StoreNumber(row, Settings, number);
-        break;
-    case DialogControl::TrackBar: StoreNumber(row, Settings, TrackBarPosition(name)); break;
-    case DialogControl::SpinEdit: StoreNumber(row, Settings, SpinEditValue(name)); break;
-    case DialogControl::Edit: StoreText(row, Settings, Text(name)); break;
-    }
 }
 
 void TForm2::FormActivate()
@@ -550,17 +441,7 @@ void TForm2::FormActivate()
     for (const SettingRow& row : kSettingRows)
         ShowSetting(row);
     LoadPresets();
-    // A shortcut that cannot be written is reported after the verb box has
-    // followed the registry, not in place of it.
-    std::exception_ptr shortcutFailure;
-    try {
-        SetChecked(L"CheckBox1", IsDesktopShortcutPresent());
-    } catch (...) {
-        shortcutFailure = std::current_exception();
-    }
-    SetChecked(L"CheckBox2", IsContextVerbRegistered());
-    if (shortcutFailure)
-        std::rethrow_exception(shortcutFailure);
+    ShowShellTab();
 }
 
 void TForm2::FormClose() { ReadDialogSettings(); }
@@ -572,140 +453,8 @@ void TForm2::ReadDialogSettings()
 {
     for (const SettingRow& row : kSettingRows)
         ReadSetting(row);
-    const int page = static_cast<int>(SendMessageW(Control(L"PageControl1"), TCM_GETCURSEL, 0, 0));
+    const int page = Item<TabControl>(kPageControl1).Selection();
     SaveSettings(page < 0 ? -1 : page);
 }
 
-void TForm2::LoadPresets()
-{
-    HWND combo = Control(L"ComboBox1");
-    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
-    for (const std::wstring& name : PresetNamesInFile())
-        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
-}
-
-void TForm2::SavePreset(const std::wstring& name)
-{
-    if (name.empty())
-        return;
-    if (PresetExists(name)) {
-        ShowPlainMessage(handle_, kPresetExistsText);
-        return;
-    }
-    ReadDialogSettings();
-    WritePreset(name, {Settings.Colors, Settings.Brightness, Settings.Contrast});
-    LoadPresets();
-}
-
-void TForm2::ApplyPreset(const std::wstring& name)
-{
-    if (!PresetExists(name)) {
-        ShowPlainMessage(handle_, L"Настройка с именем \"" + name + L"\" не существует.");
-        return;
-    }
-    const PresetValues values = ReadPreset(name);
-    Settings.Colors = values.colors;
-    Settings.Brightness = values.brightness;
-    Settings.Contrast = values.contrast;
-    for (const SettingRow& row : kSettingRows)
-        if (Holds(row, &stdconfig::Colors) || Holds(row, &stdconfig::Brightness) || Holds(row, &stdconfig::Contrast))
-            ShowSetting(row);
-}
-
 void TForm2::Button1Click() { Close(); }
-
-void TForm2::Button2Click()
-{
-    const int dpi = ScreenDpi();
-    LOGFONTW font{};
-    font.lfHeight = -MulDiv(Settings.FontSize, dpi, 72);
-    font.lfWeight = (Settings.FontStyle & kFontBold) ? FW_BOLD : FW_NORMAL;
-    font.lfItalic = (Settings.FontStyle & kFontItalic) ? TRUE : FALSE;
-    font.lfUnderline = (Settings.FontStyle & kFontUnderline) ? TRUE : FALSE;
-    font.lfStrikeOut = (Settings.FontStyle & kFontStrikeOut) ? TRUE : FALSE;
-    font.lfCharSet = DEFAULT_CHARSET;
-    Settings.FontName.copy(font.lfFaceName, LF_FACESIZE - 1);
-
-    CHOOSEFONTW choice{sizeof(choice)};
-    choice.hwndOwner = handle_;
-    choice.lpLogFont = &font;
-    choice.Flags = CF_EFFECTS | CF_INITTOLOGFONTSTRUCT | CF_SCREENFONTS;
-    choice.rgbColors = static_cast<COLORREF>(Settings.FontColor);
-    if (!ChooseFontW(&choice))
-        return;
-
-    std::uint8_t style = 0;
-    if (font.lfWeight >= FW_BOLD)
-        style |= kFontBold;
-    if (font.lfItalic)
-        style |= kFontItalic;
-    if (font.lfUnderline)
-        style |= kFontUnderline;
-    if (font.lfStrikeOut)
-        style |= kFontStrikeOut;
-    Settings.FontColor = static_cast<std::int32_t>(choice.rgbColors);
-    Settings.FontName = CutFontName(font.lfFaceName);
-    Settings.FontSize = font.lfHeight < 0 ? MulDiv(-font.lfHeight, 72, dpi) : (choice.iPointSize + 5) / 10;
-    Settings.FontStyle = style;
-}
-
-void TForm2::Button3Click()
-{
-    std::wstring name;
-    if (!SelectedPreset(name))
-        return;
-    const std::wstring question = L"Удалить настройку " + name + L"?";
-    if (ShowMessageBox(handle_, question, L"Удаление", MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
-    DeletePreset(name);
-    LoadPresets();
-}
-
-void TForm2::Button4Click()
-{
-    SavePreset(InputBox(handle_, L"Сохранение настройки", L"Введите имя сохраняемой настройки"));
-}
-
-void TForm2::CheckBox1Click()
-{
-    if (!Checked(L"CheckBox1")) {
-        RemoveDesktopShortcut();
-        return;
-    }
-    try {
-        PlaceDesktopShortcut();
-    } catch (...) {
-        // No shortcut was written: the box says so. Its handler does not run,
-        // so a shortcut already there stays.
-        SendMessageW(Control(L"CheckBox1"), BM_SETCHECK, BST_UNCHECKED, 0);
-        throw;
-    }
-}
-
-void TForm2::CheckBox2Click()
-{
-    if (Checked(L"CheckBox2"))
-        RegisterContextVerb();
-    else
-        RemoveContextVerb();
-}
-
-void TForm2::CheckBox4Click()
-{
-    const bool enabled = Checked(L"CheckBox4");
-    for (const wchar_t* name : TextControlNames) {
-        EnableWindow(Control(name), enabled);
-        if (const SpinEditDef* spin = SpinEditByName(name))
-            EnableWindow(Control(spin->arrows), enabled);
-    }
-}
-
-void TForm2::CheckBox6Click() { EnableWindow(Control(L"Edit1"), Checked(L"CheckBox6")); }
-
-void TForm2::ComboBox1Change()
-{
-    std::wstring name;
-    if (!SelectedPreset(name))
-        return;
-    ApplyPreset(name);
-}

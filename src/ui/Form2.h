@@ -5,6 +5,9 @@
 #include <string>
 
 #include "ui/FormDef.h"
+#include "ui/control/CheckBox.h"
+#include "ui/control/Edit.h"
+#include "ui/control/RadioGroup.h"
 
 struct SettingRow;
 
@@ -46,6 +49,9 @@ enum : int {
 // shown modally by the main window's "Настройки" command. Its controls are
 // filled from Settings at every showing, and copied back and written to the
 // configuration file at every close (and before a preset is saved).
+//
+// The form's definition (its controls, tabs and the handlers of the controls'
+// notifications) is in Form2.cpp; the handlers of each tab in a file of its own.
 class TForm2 {
 public:
     static constexpr const wchar_t* kClassName = L"TForm2";
@@ -80,32 +86,37 @@ private:
     static LRESULT CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void CreateControls();
+    void CreateSpinEdits();
     void OnCommand(int id, int code);
     // Runs the handler of a control's notification, when it has one.
     void RunHandler(int id, int code);
     void PressFocusedButton();
     void Close();
 
+    // The check boxes that follow the desktop and the registry.
+    void ShowShellTab();
+
     // A field of Settings shown in its control, and read back from it.
     void ShowSetting(const SettingRow& row);
     void ReadSetting(const SettingRow& row);
 
+    // Controls by their name in the form's definition, or by identifier, as
+    // the wrapper of their kind.
     HWND Control(const wchar_t* name) const;
     HWND ControlById(int id) const;
-    bool SelectedPreset(std::wstring& name) const;
-    bool Checked(const wchar_t* name) const;
+    template <typename Kind>
+    Kind Named(const wchar_t* name) const { return Kind(Control(name)); }
+    template <typename Kind>
+    Kind Item(int id) const { return Kind(ControlById(id)); }
+    // The radio buttons named by `pattern`, with 1, 2, ... in place of %d.
+    control::RadioGroup Radios(const wchar_t* pattern) const;
+
     // Code setting a check box runs its click handler only when the state changes.
-    void SetChecked(const wchar_t* name, bool checked);
-    // Checks the button of a radio group named by `pattern` with `number` in
-    // place of %d and unchecks the others of the group.
-    void CheckRadioButton(const wchar_t* pattern, int number);
-    int TrackBarPosition(const wchar_t* name) const;
-    void SetTrackBarPosition(const wchar_t* name, int position);
-    std::int32_t SpinEditValue(const wchar_t* name) const;
-    void SetSpinEditValue(const wchar_t* name, std::int32_t value);
+    void SetChecked(const control::CheckBox& box, bool checked);
+    std::int32_t SpinEditValue(const control::Edit& edit) const;
+    void SetSpinEditValue(const control::Edit& edit, std::int32_t value);
     void ClampSpinEdit(int id);
-    std::wstring Text(const wchar_t* name) const;
-    void SetText(const wchar_t* name, const std::wstring& text);
+    bool SelectedPreset(std::wstring& name) const;
     void SelectPage(std::int32_t index);
     void ShowSelectedPage();
 

@@ -2,6 +2,7 @@
 
 #include "ui/Application.h"
 #include "core/win/Handles.h"
+#include "ui/control/Window.h"
 
 void FormControls::Create(HWND form, const ControlDef* defs, std::size_t count, HFONT font)
 {
@@ -51,10 +52,7 @@ void PlaceCentred(HWND window, int clientWidth, int clientHeight)
 
 void SizeLabelToText(HWND label)
 {
-    const int length = GetWindowTextLengthW(label);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    GetWindowTextW(label, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(length));
+    const std::wstring text = control::Window(label).Text();
     RECT rect{0, 0, 0, 0};
     {
         WindowDc dc(label);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ui/Application.h"
+#include "ui/control/Window.h"
 
 namespace {
 
@@ -102,12 +103,7 @@ INT_PTR CALLBACK BoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     }
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK) {
-            HWND edit = GetDlgItem(dialog, kInputBoxEditId);
-            const int length = GetWindowTextLengthW(edit);
-            std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-            const int got = GetWindowTextW(edit, text.data(), length + 1);
-            text.resize(static_cast<std::size_t>(got));
-            state->result = text;
+            state->result = control::Window(GetDlgItem(dialog, kInputBoxEditId)).Text();
             EndDialog(dialog, IDOK);
             return TRUE;
         }

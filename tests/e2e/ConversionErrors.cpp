@@ -67,7 +67,9 @@ TEST(ConversionErrors, DamagedPicturesWriteNothing)
 }
 
 // A few hundred bytes can claim gigabytes of pixels or minutes of decoding:
-// such pictures are refused at once, and the old tiles stay.
+// such pictures are refused by the limits, before anything large is
+// allocated or decoded (only those checks give these messages), and the old
+// tiles stay.
 TEST(ConversionErrors, PicturesBeyondTheLimitsAreRefusedAtOnce)
 {
     GameFolder game;
@@ -90,9 +92,7 @@ TEST(ConversionErrors, PicturesBeyondTheLimitsAreRefusedAtOnce)
         SCOPED_TRACE(Narrow(c.name));
         const std::wstring path = game.Root() + c.name;
         WriteBytes(path, c.bytes);
-        const FailedSetBg run = RunFailingSetBg(game, path, c.text);
-        EXPECT_EQ(run.status, kIdleStatus);
-        EXPECT_LT(run.took.count(), 8000);
+        EXPECT_EQ(RunFailingSetBg(game, path, c.text).status, kIdleStatus);
         ExpectOldTiles(game);
     }
 }

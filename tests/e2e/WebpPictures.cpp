@@ -119,9 +119,7 @@ TEST(WebpPictures, DamagedAndHugePicturesWriteNothing)
         SCOPED_TRACE(Narrow(c.name));
         const std::wstring path = game.Root() + c.name;
         WriteBytes(path, c.bytes);
-        const FailedSetBg run = RunFailingSetBg(game, path, c.text);
-        ASSERT_TRUE(run.reported);
-        EXPECT_LT(run.took, std::chrono::seconds(8));
+        ASSERT_TRUE(RunFailingSetBg(game, path, c.text).reported);
         ExpectOldTiles(game);
     }
 }

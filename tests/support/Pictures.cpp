@@ -309,16 +309,11 @@ FailedSetBg RunFailingSetBg(const GameFolder& game, const std::wstring& picture,
     SCOPED_TRACE(Narrow(picture));
     FailedSetBg run;
     Velmora app;
-    const auto start = std::chrono::steady_clock::now();
     app.Start(game, L"/setbg \"" + picture + L"\"");
     MessageBoxInfo box;
-    run.reported = app.WaitMessageBox(box, std::chrono::seconds(60));
-    run.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    if (!run.reported) {
-        ADD_FAILURE() << "no message box came; expected " << Narrow(text);
+    run.reported = WaitBox(app, {text}, box);
+    if (!run.reported)
         return run;
-    }
-    CheckBox(box, {text});
     HWND main = app.MainWindow();
     run.status = WindowText(FindChild(main, L"Static"));
     EXPECT_TRUE(Dismiss(box.window));

@@ -1,7 +1,6 @@
 #pragma once
 #include <windows.h>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -62,9 +61,8 @@ std::vector<std::uint8_t> AllTiles(const GameFolder& game);
 bool RunSetBg(const GameFolder& game, const std::wstring& picture);
 // What a /setbg run whose conversion fails showed.
 struct FailedSetBg {
-    bool reported = false;                  // its error report came
-    std::wstring status;                    // the status line while the report was up
-    std::chrono::milliseconds took{};       // from the start to the report
+    bool reported = false;   // its error report came
+    std::wstring status;     // the status line while the report was up
 };
 // Runs Velmora.exe /setbg "<picture>", checks its error report against `text`
 // (see ExpectedBox), answers it, checks that the program stays open, and

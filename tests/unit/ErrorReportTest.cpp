@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
+#include <string>
+
 TEST(ErrorReport, AddsAFullStopAfterALetterOrDigit)
 {
     struct Case {
@@ -24,4 +28,21 @@ TEST(ErrorReport, AddsAFullStopAfterALetterOrDigit)
     };
     for (const Case& c : cases)
         EXPECT_EQ(WithFullStop(c.message), c.shown);
+}
+
+TEST(ErrorReport, NamesEveryKindOfFailure)
+{
+    struct Case {
+        std::exception_ptr failure;
+        const wchar_t* message;
+    };
+    const Case cases[] = {
+        {std::make_exception_ptr(AppError(L"Disk full")), L"Disk full"},
+        {std::make_exception_ptr(std::bad_alloc()), L"Out of memory"},
+        {std::make_exception_ptr(std::runtime_error("vector too long")), L"vector too long"},
+        {std::make_exception_ptr(42), L"Unexpected error"},
+        {std::make_exception_ptr(std::wstring(L"thrown text")), L"Unexpected error"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FailureMessage(c.failure), c.message);
 }

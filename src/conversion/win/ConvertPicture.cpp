@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <utility>
 
 #include "conversion/BmpCodec.h"
@@ -14,6 +15,7 @@
 #include "core/AppError.h"
 #include "core/Settings.h"
 #include "core/win/BackgroundLock.h"
+#include "core/win/CaptionFont.h"
 #include "core/win/FileIo.h"
 #include "core/win/Handles.h"
 #include "core/win/Paths.h"
@@ -44,13 +46,11 @@ void DrawCaption(Image& canvas, const stdconfig& settings)
 {
     if (settings.Text_value.empty())
         return;
-    const std::uint8_t style = settings.FontStyle;
-    const std::wstring face = settings.FontName.empty() ? L"MS Sans Serif" : settings.FontName;
-    GdiObject font(CreateFontW(-MulDiv(settings.FontSize, kCaptionPixelsPerInch, 72), 0, 0, 0,
-                               (style & kFontBold) ? FW_BOLD : FW_NORMAL, (style & kFontItalic) != 0,
-                               (style & kFontUnderline) != 0, (style & kFontStrikeOut) != 0, DEFAULT_CHARSET,
-                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH,
-                               face.c_str()));
+    LOGFONTW face = CaptionLogFont(settings, kCaptionPixelsPerInch);
+    face.lfQuality = ANTIALIASED_QUALITY;
+    if (!face.lfFaceName[0])
+        wcscpy(face.lfFaceName, L"MS Sans Serif");
+    GdiObject font(CreateFontIndirectW(&face));
     if (!font)
         throw AppError(L"Out of system resources");
     DibCanvas dib(canvas);

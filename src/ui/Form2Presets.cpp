@@ -1,0 +1,90 @@
+// The palette presets of the "Формат TGA" tab: named palettes, brightnesses
+// and contrasts kept in the configuration file (settings/win/Presets.h).
+#include "ui/Form2.h"
+
+#include "core/Settings.h"
+#include "settings/SettingsTable.h"
+#include "settings/win/Presets.h"
+#include "ui/Application.h"
+#include "ui/InputBox.h"
+#include "ui/control/ComboBox.h"
+
+using namespace control;
+using namespace form2;
+
+namespace {
+
+const wchar_t kPresetExistsText[] = L"Настройка с таким именем уже существует.\rВыберите другое имя.";
+
+}  // namespace
+
+bool TForm2::SelectedPreset(std::wstring& name) const
+{
+    const auto combo = Item<ComboBox>(kComboBox1);
+    const int selected = combo.Selection();
+    if (selected == CB_ERR)
+        return false;
+    name = combo.Item(selected);
+    return true;
+}
+
+void TForm2::LoadPresets()
+{
+    const auto combo = Item<ComboBox>(kComboBox1);
+    combo.Clear();
+    for (const std::wstring& name : PresetNamesInFile())
+        combo.Add(name);
+}
+
+void TForm2::SavePreset(const std::wstring& name)
+{
+    if (name.empty())
+        return;
+    if (PresetExists(name)) {
+        ShowPlainMessage(handle_, kPresetExistsText);
+        return;
+    }
+    ReadDialogSettings();
+    WritePreset(name, {Settings.Colors, Settings.Brightness, Settings.Contrast});
+    LoadPresets();
+}
+
+void TForm2::ApplyPreset(const std::wstring& name)
+{
+    if (!PresetExists(name)) {
+        ShowPlainMessage(handle_, L"Настройка с именем \"" + name + L"\" не существует.");
+        return;
+    }
+    const PresetValues values = ReadPreset(name);
+    Settings.Colors = values.colors;
+    Settings.Brightness = values.brightness;
+    Settings.Contrast = values.contrast;
+    for (const SettingRow& row : kSettingRows)
+        if (Holds(row, &stdconfig::Colors) || Holds(row, &stdconfig::Brightness) || Holds(row, &stdconfig::Contrast))
+            ShowSetting(row);
+}
+
+void TForm2::Button3Click()
+{
+    std::wstring name;
+    if (!SelectedPreset(name))
+        return;
+    const std::wstring question = L"Удалить настройку " + name + L"?";
+    if (ShowMessageBox(handle_, question, L"Удаление", MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    DeletePreset(name);
+    LoadPresets();
+}
+
+void TForm2::Button4Click()
+{
+    SavePreset(InputBox(handle_, L"Сохранение настройки", L"Введите имя сохраняемой настройки"));
+}
+
+void TForm2::ComboBox1Change()
+{
+    std::wstring name;
+    if (!SelectedPreset(name))
+        return;
+    ApplyPreset(name);
+}
