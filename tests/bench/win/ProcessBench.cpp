@@ -18,6 +18,8 @@
 #include <cwchar>
 #include <string>
 
+#include "core/win/Handles.h"
+
 namespace {
 
 constexpr int kRuns = 7;
@@ -44,27 +46,24 @@ double Run(const std::wstring& exe, const std::wstring& arguments)
         std::fwprintf(stderr, L"cannot start %ls\n", exe.c_str());
         std::exit(1);
     }
-    if (WaitForSingleObject(info.hProcess, 120000) != WAIT_OBJECT_0) {
+    const KernelHandle process(info.hProcess), thread(info.hThread);
+    if (WaitForSingleObject(process.get(), 120000) != WAIT_OBJECT_0) {
         std::fwprintf(stderr, L"%ls %ls did not end\n", exe.c_str(), arguments.c_str());
         std::exit(1);
     }
     const auto end = std::chrono::steady_clock::now();
-    DWORD code = 0;
-    GetExitCodeProcess(info.hProcess, &code);
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
     return std::chrono::duration<double>(end - start).count();
 }
 
 void WriteSettings(const std::wstring& file, const char* text)
 {
-    HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const FileHandle h(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                   nullptr));
     DWORD written = 0;
-    if (h == INVALID_HANDLE_VALUE || !WriteFile(h, text, static_cast<DWORD>(std::strlen(text)), &written, nullptr)) {
+    if (!h || !WriteFile(h.get(), text, static_cast<DWORD>(std::strlen(text)), &written, nullptr)) {
         std::fwprintf(stderr, L"cannot write %ls\n", file.c_str());
         std::exit(1);
     }
-    CloseHandle(h);
 }
 
 double Best(const std::wstring& exe, const std::wstring& arguments)
