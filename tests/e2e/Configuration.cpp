@@ -15,29 +15,32 @@ namespace {
 void RunAndClose(const GameFolder& game)
 {
     Velmora app;
-    app.Start(game);
-    HWND main = app.MainWindow();
-    ASSERT_NE(main, nullptr);
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(app.WaitExit());
+    app.Open(game);
+    ASSERT_TRUE(app.Close());
 }
 
 // Closes the main window; a run that ends with no message box passes.
 void ExpectCleanExit(Velmora& app, HWND main)
 {
     PostMessageW(main, WM_CLOSE, 0, 0);
-    if (app.WaitExit(std::chrono::seconds(10)))
-        return;
-    MessageBoxInfo box;
-    if (app.WaitMessageBox(box, std::chrono::milliseconds(0)))
-        ADD_FAILURE() << "message at exit: " << Narrow(box.text);
-    else
-        ADD_FAILURE() << "the program did not end";
+    app.ExpectExit(std::chrono::seconds(10));
 }
 
 void UseFakeGame(const GameFolder& game)
 {
     ASSERT_TRUE(CopyFileW((TestProgramFolder() + L"FakeHl.exe").c_str(), (game.Root() + L"hl.exe").c_str(), FALSE));
+}
+
+// Chooses "Запустить CS" and returns what the stand-in game recorded of its
+// start (its command line, then its folder); empty when it did not start.
+std::wstring StartTheGame(const GameFolder& game, HWND main)
+{
+    ChooseMenuItem(main, L"Запустить CS");
+    const std::wstring record = game.Root() + L"hl-run.txt";
+    if (WaitUntil([&] { return FileExists(record) && !ReadText(record).empty(); }))
+        return Widen(ReadText(record));
+    ADD_FAILURE() << "the game was not started";
+    return {};
 }
 
 }  // namespace
@@ -222,18 +225,13 @@ TEST(Configuration, AnsiFileStaysInTheSystemCodePage)
         const std::string original = "[Config]\r\nText_value=" + hello + "\r\nRunParam=" + parameter + "\r\n";
         WriteText(game.Config(), original);
         Velmora app;
-        app.Start(game);
-        HWND main = app.MainWindow();
-        ASSERT_NE(main, nullptr);
-        ChooseMenuItem(main, L"Запустить CS");
-        const std::wstring record = game.Root() + L"hl-run.txt";
-        ASSERT_TRUE(WaitUntil([&] { return FileExists(record) && !ReadText(record).empty(); }));
-        EXPECT_NE(Widen(ReadText(record)).find(L" " + parameterText + L"\n"), std::wstring::npos)
-            << ReadText(record);
+        HWND main = app.Open(game);
+        const std::wstring started = StartTheGame(game, main);
+        ASSERT_FALSE(started.empty());
+        EXPECT_NE(started.find(L" " + parameterText + L"\n"), std::wstring::npos) << Narrow(started);
         if (fileRemovedBeforeSave)
             ASSERT_TRUE(DeleteFileW(game.Config().c_str()));
-        PostMessageW(main, WM_CLOSE, 0, 0);
-        ASSERT_TRUE(app.WaitExit());
+        ASSERT_TRUE(app.Close());
         const std::string file = ReadText(game.Config());
         if (fileRemovedBeforeSave)
             EXPECT_EQ(file.substr(0, 2), "\xFF\xFE");
@@ -255,30 +253,28 @@ TEST(Configuration, CyrillicTextSurvivesASaveAndALoadOnAnySystem)
     UseFakeGame(game);
     {
         Velmora app;
-        app.Start(game);
-        const auto [main, form] = MainAndSettings(app);
+        const HWND main = app.Open(game);
+        const HWND form = OpenSettings(app, main);
         ASSERT_NE(form, nullptr);
         SetText(DialogItem(form, form2::kEdit2), caption);
         SetText(DialogItem(form, form2::kEdit1), L"-game cstrike " + parameter);
         ASSERT_TRUE(CloseSettings(form, CloseWay::Button1));
-        ASSERT_TRUE(CloseMain(app, main));
+        ASSERT_TRUE(app.Close());
     }
     const std::string file = ReadText(game.Config());
     EXPECT_EQ(file.substr(0, 2), "\xFF\xFE");
     EXPECT_EQ(ConfigValue(ConfigText(file), L"Config", L"Text_value"), caption);
 
     Velmora app;
-    app.Start(game);
-    const auto [main, form] = MainAndSettings(app);
+    const HWND main = app.Open(game);
+    const HWND form = OpenSettings(app, main);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(WindowText(DialogItem(form, form2::kEdit2)), caption);
     ASSERT_TRUE(CloseSettings(form, CloseWay::Button1));
-    ChooseMenuItem(main, L"Запустить CS");
-    const std::wstring record = game.Root() + L"hl-run.txt";
-    ASSERT_TRUE(WaitUntil([&] { return FileExists(record) && !ReadText(record).empty(); }));
-    EXPECT_NE(Widen(ReadText(record)).find(L"-game cstrike " + parameter + L"\n"), std::wstring::npos)
-        << ReadText(record);
-    ASSERT_TRUE(CloseMain(app, main));
+    const std::wstring started = StartTheGame(game, main);
+    ASSERT_FALSE(started.empty());
+    EXPECT_NE(started.find(L"-game cstrike " + parameter + L"\n"), std::wstring::npos) << Narrow(started);
+    ASSERT_TRUE(app.Close());
 }
 
 // A file that cannot be written is still read; the close reports the refused
@@ -302,14 +298,11 @@ TEST(Configuration, UnwritableFileIsReadButNotWritten)
             locked = std::make_unique<ImmutableScope>(game.Root());
 
         Velmora app;
-        app.Start(game);
-        HWND main = app.MainWindow();
-        ASSERT_NE(main, nullptr);
+        HWND main = app.Open(game);
         if (lock != Lock::ImmutableFolderWithoutFile) {
-            ChooseMenuItem(main, L"Запустить CS");
-            const std::wstring record = game.Root() + L"hl-run.txt";
-            ASSERT_TRUE(WaitUntil([&] { return FileExists(record) && !ReadText(record).empty(); }));
-            EXPECT_NE(Widen(ReadText(record)).find(L"-game readonly"), std::wstring::npos);
+            const std::wstring started = StartTheGame(game, main);
+            ASSERT_FALSE(started.empty());
+            EXPECT_NE(started.find(L"-game readonly"), std::wstring::npos);
         }
 
         PostMessageW(main, WM_CLOSE, 0, 0);
@@ -331,13 +324,10 @@ TEST(Configuration, SaveSeesEditsMadeSinceTheLoad)
     GameFolder game;
     WriteText(game.Config(), "[Config]\r\nColors=2\r\n");
     Velmora app;
-    app.Start(game);
-    HWND main = app.MainWindow();
-    ASSERT_NE(main, nullptr);
+    HWND main = app.Open(game);
     ASSERT_TRUE(WaitInteractive(app, main));
     WriteText(game.Config(), "[Config]\r\nColors=3\r\nPage=1\r\n[pr:Late]\r\nColors=5\r\n");
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(app.WaitExit());
+    ASSERT_TRUE(app.Close());
     const std::string file = ReadText(game.Config());
     EXPECT_EQ(file.substr(0, file.find("Flip=")), "[Config]\r\nColors=2\r\nPage=1\r\n") << file;
     EXPECT_NE(file.find("\r\n[pr:Late]\r\nColors=5\r\n"), std::string::npos) << file;
@@ -374,9 +364,7 @@ TEST(Configuration, SaveThatChangesNothingWritesNothing)
         if (c.immutable)
             locked = std::make_unique<ImmutableScope>(game.Config());
         Velmora app;
-        app.Start(game);
-        HWND main = app.MainWindow();
-        ASSERT_NE(main, nullptr);
+        HWND main = app.Open(game);
         if (c.dialog) {
             HWND form = OpenSettings(app, main);
             ASSERT_NE(form, nullptr);
@@ -408,9 +396,7 @@ TEST(Configuration, FullDiskLeavesTheFileAsItWas)
         FullDiskGame disk(game, withFile ? original : "");
         const std::vector<std::wstring> entries = FolderEntries(disk.Root());
         Velmora app;
-        app.Start(disk.Exe());
-        HWND main = app.MainWindow();
-        ASSERT_NE(main, nullptr);
+        HWND main = app.Open(disk.Exe());
         ASSERT_TRUE(WaitInteractive(app, main));
         PostMessageW(main, WM_CLOSE, 0, 0);
         ASSERT_TRUE(ExpectBoxAndPressOk(app, {L"Unable to write to " + disk.Config() + L"."}));
@@ -441,8 +427,8 @@ TEST(Configuration, LongGameFolderKeepsSettingsAndPresets)
                               FALSE));
         {
             Velmora app;
-            app.Start(exe, L"", game.Root());
-            const auto [main, form] = MainAndSettings(app);
+            const HWND main = app.Open(exe, L"", game.Root());
+            const HWND form = OpenSettings(app, main);
             ASSERT_NE(form, nullptr);
             ClickTab(DialogItem(form, form2::kPageControl1), app.Pid(), 1);
             ASSERT_TRUE(WaitUntil([&] { return SelectedTab(form) == 1; }));
@@ -468,8 +454,8 @@ TEST(Configuration, LongGameFolderKeepsSettingsAndPresets)
         EXPECT_EQ(ConfigValue(text, L"pr:Ночь", L"Colors"), L"2");
 
         Velmora app;
-        app.Start(exe, L"", game.Root());
-        const auto [main, form] = MainAndSettings(app);
+        const HWND main = app.Open(exe, L"", game.Root());
+        const HWND form = OpenSettings(app, main);
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(SelectedTab(form), 1);
         EXPECT_EQ(WindowText(DialogItem(form, form2::kEdit2)), caption);

@@ -4,6 +4,7 @@
 #include <jerror.h>
 
 #include "../unit/JpegSamples.h"
+#include "Backgrounds.h"
 #include "Driver.h"
 #include "MetafileSamples.h"
 #include "Pictures.h"
@@ -17,28 +18,6 @@ const wchar_t kIdleStatus[] = L"Выберите фоновую картинку
 const std::vector<std::wstring> kFirstFiveTiles = {L"800_1_a_loading.tga", L"800_1_b_loading.tga",
                                                    L"800_1_c_loading.tga", L"800_1_d_loading.tga",
                                                    L"800_2_a_loading.tga"};
-
-// Starts /setbg, expects the error report with `text` (ending in a blank: its
-// start), presses OK and checks that the main window stays open. Returns the
-// status line at that moment.
-std::wstring ExpectError(const GameFolder& game, const std::wstring& picture, const std::wstring& text)
-{
-    SCOPED_TRACE(Narrow(picture));
-    Velmora app;
-    app.Start(game, L"/setbg \"" + picture + L"\"");
-    MessageBoxInfo box;
-    EXPECT_TRUE(app.WaitMessageBox(box, std::chrono::seconds(60)));
-    if (!box.window)
-        return L"";
-    CheckBox(box, {text});
-    HWND main = app.MainWindow();
-    const std::wstring status = WindowText(FindChild(main, L"Static"));
-    EXPECT_TRUE(Dismiss(box.window));
-    ExpectStaysOpen(app, main);
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(app.WaitExit());
-    return status;
-}
 
 }  // namespace
 
@@ -58,7 +37,7 @@ TEST(ConversionErrors, UnknownExtensionIsRefusedBeforeTheFileIsRead)
     for (const auto& c : cases) {
         const std::wstring path = game.Root() + c.name;
         WriteBytes(path, Bmp24(Pattern(8, 8)));   // a valid bitmap behind the wrong name
-        EXPECT_EQ(ExpectError(game, path, c.text), kIdleStatus) << Narrow(c.name);
+        EXPECT_EQ(RunFailingSetBg(game, path, c.text).status, kIdleStatus) << Narrow(c.name);
         EXPECT_TRUE(BackgroundFiles(game).empty()) << Narrow(c.name);
     }
 }
@@ -80,10 +59,10 @@ TEST(ConversionErrors, DamagedPicturesWriteNothing)
     WriteBytes(game.Root() + L"empty.jpeg", jpeg);
     WriteBytes(game.Root() + L"nothing.ico", {0, 0, 1, 0});
 
-    EXPECT_EQ(ExpectError(game, game.Root() + L"cut.bmp", L"Bitmap image is not valid."), kIdleStatus);
-    ExpectError(game, game.Root() + L"text.jpg", L"JPEG error #" + std::to_wstring(JERR_NO_SOI) + L".");
-    ExpectError(game, game.Root() + L"empty.jpeg", L"JPEG error #" + std::to_wstring(JERR_EMPTY_IMAGE) + L".");
-    ExpectError(game, game.Root() + L"nothing.ico", L"Icon image is not valid.");
+    EXPECT_EQ(RunFailingSetBg(game, game.Root() + L"cut.bmp", L"Bitmap image is not valid.").status, kIdleStatus);
+    RunFailingSetBg(game, game.Root() + L"text.jpg", L"JPEG error #" + std::to_wstring(JERR_NO_SOI) + L".");
+    RunFailingSetBg(game, game.Root() + L"empty.jpeg", L"JPEG error #" + std::to_wstring(JERR_EMPTY_IMAGE) + L".");
+    RunFailingSetBg(game, game.Root() + L"nothing.ico", L"Icon image is not valid.");
     EXPECT_TRUE(BackgroundFiles(game).empty());
 }
 
@@ -94,11 +73,7 @@ TEST(ConversionErrors, DamagedPicturesWriteNothing)
 TEST(ConversionErrors, PicturesBeyondTheLimitsAreRefusedAtOnce)
 {
     GameFolder game;
-    std::vector<std::vector<std::uint8_t>> old;
-    for (int t = 0; t < 12; ++t) {
-        old.push_back(std::vector<std::uint8_t>(100 + t, static_cast<std::uint8_t>(0x30 + t)));
-        WriteBytes(game.Tile(t), old.back());
-    }
+    WriteOldTiles(game);
     const struct {
         const wchar_t* name;
         std::vector<std::uint8_t> bytes;
@@ -114,12 +89,11 @@ TEST(ConversionErrors, PicturesBeyondTheLimitsAreRefusedAtOnce)
         {L"huge.ico", IconFileOf({{0, 0, PngClaiming(16384, 16384)}}), L"Icon image is too large."},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(Narrow(c.name));
         const std::wstring path = game.Root() + c.name;
         WriteBytes(path, c.bytes);
-        EXPECT_EQ(ExpectError(game, path, c.text), kIdleStatus) << Narrow(c.name);
-        for (int t = 0; t < 12; ++t)
-            EXPECT_EQ(ReadBytes(game.Tile(t)), old[t]) << Narrow(c.name) << " tile " << t;
-        EXPECT_EQ(BackgroundFiles(game).size(), 12u) << Narrow(c.name);
+        EXPECT_EQ(RunFailingSetBg(game, path, c.text).status, kIdleStatus);
+        ExpectOldTiles(game);
     }
 }
 
@@ -128,8 +102,8 @@ TEST(ConversionErrors, MissingBackgroundFolderFailsAtTheFirstTile)
     GameFolder game(true, false);
     const std::wstring path = game.Root() + L"photo.bmp";
     WriteBytes(path, Bmp24(Pattern(80, 60)));
-    const std::wstring status = ExpectError(
-        game, path, L"Cannot create file \"" + game.Background() + L"800_1_a_loading.bmp\". ");
+    const std::wstring status =
+        RunFailingSetBg(game, path, L"Cannot create file \"" + game.Background() + L"800_1_a_loading.bmp\". ").status;
     EXPECT_EQ(status, L"Обработка изображения \"800_1_a_loading\"...");
 }
 
@@ -145,7 +119,7 @@ TEST(ConversionErrors, UnwritableTileStaysWholeAndStopsTheConversion)
     {
         // Wine runs as root, for whom the read-only attribute stops no write.
         ImmutableScope locked(tile5);
-        status = ExpectError(game, path, L"File access denied.");
+        status = RunFailingSetBg(game, path, L"File access denied.").status;
     }
     EXPECT_EQ(status, L"Обработка изображения \"800_2_a_loading\"...");
     EXPECT_EQ(ReadBytes(tile5), old);
@@ -170,7 +144,7 @@ TEST(ConversionErrors, TileHeldOpenByAnotherProgram)
         WriteBytes(path, Bmp24(Pattern(80, 60)));
         WriteBytes(game.Tile(4), old);
         HeldFile held(game.Tile(4), 0);
-        EXPECT_EQ(ExpectError(game, path, L"Cannot open file \"" + game.Tile(4) + L"\". "), kIdleStatus);
+        EXPECT_EQ(RunFailingSetBg(game, path, L"Cannot open file \"" + game.Tile(4) + L"\". ").status, kIdleStatus);
         held.Release();
         EXPECT_EQ(ReadBytes(game.Tile(4)), old);
         EXPECT_EQ(BackgroundFiles(game), std::vector<std::wstring>{L"800_2_a_loading.tga"});
@@ -182,7 +156,8 @@ TEST(ConversionErrors, TileHeldOpenByAnotherProgram)
         WriteBytes(path, Bmp24(Pattern(80, 60)));
         WriteBytes(game.Tile(4), old);
         HeldFile held(game.Tile(4), allSharing);
-        EXPECT_EQ(ExpectError(game, path, L"File access denied."), L"Обработка изображения \"800_2_a_loading\"...");
+        EXPECT_EQ(RunFailingSetBg(game, path, L"File access denied.").status,
+                  L"Обработка изображения \"800_2_a_loading\"...");
         held.Release();
         EXPECT_EQ(ReadBytes(game.Tile(4)), old);
         EXPECT_EQ(BackgroundFiles(game), kFirstFiveTiles);
@@ -229,8 +204,7 @@ TEST(ConversionErrors, ErrorAboutADeepPathFitsOnTheScreen)
         EXPECT_NE(box.text.find(picture.substr(picture.size() - 40) + L"\". "), std::wstring::npos)
             << Narrow(box.text);
         EXPECT_TRUE(Dismiss(box.window));
-        PostMessageW(app.MainWindow(), WM_CLOSE, 0, 0);
-        EXPECT_TRUE(app.WaitExit());
+        EXPECT_TRUE(app.Close());
     }
     DeleteFileW((L"\\\\?\\" + picture).c_str());
     for (auto it = folders.rbegin(); it != folders.rend(); ++it)
@@ -291,11 +265,7 @@ TEST(ConversionErrors, HostileMetafilesAreRefusedAndTheOldTilesStay)
 {
     using namespace samples;
     GameFolder game;
-    std::vector<Bytes> old;
-    for (int t = 0; t < 12; ++t) {
-        old.push_back(Bytes(100 + t, static_cast<std::uint8_t>(0x30 + t)));
-        WriteBytes(game.Tile(t), old.back());
-    }
+    WriteOldTiles(game);
     const std::vector<std::wstring> oldNames = BackgroundFiles(game);
     const Bytes rect = Emr(43, {0, 0, 100, 50});
     auto emfWithRectSize = [&](std::uint32_t size) {
@@ -327,12 +297,12 @@ TEST(ConversionErrors, HostileMetafilesAreRefusedAndTheOldTilesStay)
         {L"blend.emf", Emf({RleAlphaBlend()})},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(Narrow(c.name));
         const std::wstring path = game.Root() + c.name;
         WriteBytes(path, c.bytes);
-        EXPECT_EQ(ExpectError(game, path, L"Metafile is not valid."), kIdleStatus) << Narrow(c.name);
-        for (int t = 0; t < 12; ++t)
-            EXPECT_EQ(ReadBytes(game.Tile(t)), old[t]) << Narrow(c.name) << " tile " << t;
-        EXPECT_EQ(BackgroundFiles(game), oldNames) << Narrow(c.name);
+        EXPECT_EQ(RunFailingSetBg(game, path, L"Metafile is not valid.").status, kIdleStatus);
+        ExpectOldTiles(game);
+        EXPECT_EQ(BackgroundFiles(game), oldNames);
     }
 }
 
@@ -356,7 +326,7 @@ TEST(ConversionErrors, FullDiskLeavesWholeTilesAndNoLeftovers)
         disk.LeaveFree(8u << 20);
         ASSERT_TRUE(RunSetBg(game, game.Root() + L"first.bmp"));
         disk.LeaveFree(free);
-        ExpectError(game, game.Root() + L"second.bmp", L"Disk full.");
+        RunFailingSetBg(game, game.Root() + L"second.bmp", L"Disk full.");
         const std::vector<std::wstring> files = BackgroundFiles(game);
         ASSERT_EQ(files.size(), 12u);
         // The tiles are written in order: some new ones, then only old ones.

@@ -6,6 +6,7 @@
 
 #include "Driver.h"
 #include "Pictures.h"
+#include "ShellRegistry.h"
 #include "UnixTools.h"
 
 namespace {
@@ -255,14 +256,7 @@ TEST(ConversionImaging, DamagedOrHugePicturesWriteNothing)
         SCOPED_TRACE(Narrow(c.name));
         const std::wstring path = game.Root() + c.name;
         WriteBytes(path, c.bytes);
-        Velmora app;
-        app.Start(game, L"/setbg \"" + path + L"\"");
-        MessageBoxInfo box;
-        ASSERT_TRUE(WaitBox(app, {c.text}, box));
-        HWND main = app.MainWindow();
-        EXPECT_TRUE(Dismiss(box.window));
-        PostMessageW(main, WM_CLOSE, 0, 0);
-        EXPECT_TRUE(app.WaitExit());
+        ASSERT_TRUE(RunFailingSetBg(game, path, c.text).reported);
         EXPECT_TRUE(AllTiles(game) == before);
         EXPECT_EQ(BackgroundFiles(game).size(), 12u);
     }
@@ -272,24 +266,14 @@ TEST(ConversionImaging, DamagedOrHugePicturesWriteNothing)
 // Velmora.exe, as long as the object lives.
 class DisabledDll {
 public:
-    explicit DisabledDll(const wchar_t* name)
-    {
-        RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key_, nullptr);
-        if (key_)
-            RegSetValueExW(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(L""), sizeof(wchar_t));
-    }
-    ~DisabledDll()
-    {
-        if (key_)
-            RegCloseKey(key_);
-        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\Velmora.exe");
-    }
+    explicit DisabledDll(const wchar_t* name) { RegWriteString(HKEY_CURRENT_USER, kOverrides, name, L""); }
+    ~DisabledDll() { RegDeleteKeyTree(HKEY_CURRENT_USER, kSettings); }
     DisabledDll(const DisabledDll&) = delete;
     DisabledDll& operator=(const DisabledDll&) = delete;
 
 private:
-    static constexpr const wchar_t* kKey = L"Software\\Wine\\AppDefaults\\Velmora.exe\\DllOverrides";
-    HKEY key_ = nullptr;
+    static constexpr const wchar_t* kSettings = L"Software\\Wine\\AppDefaults\\Velmora.exe";
+    static constexpr const wchar_t* kOverrides = L"Software\\Wine\\AppDefaults\\Velmora.exe\\DllOverrides";
 };
 
 // A system whose imaging component is missing or broken: the program cannot
@@ -303,7 +287,6 @@ TEST(ConversionImaging, WithoutTheImagingComponent)
     Velmora app;
     app.Start(game, L"/setbg \"" + game.Root() + L"shot.png\"");
     EXPECT_TRUE(ExpectBoxAndPressOk(app, {L"Cannot create the Windows Imaging Component."}));
-    PostMessageW(app.MainWindow(), WM_CLOSE, 0, 0);
-    EXPECT_TRUE(app.WaitExit());
+    EXPECT_TRUE(app.Close());
     EXPECT_TRUE(BackgroundFiles(game).empty());
 }

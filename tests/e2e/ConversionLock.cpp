@@ -69,6 +69,14 @@ bool WriteKeyAsAnotherRun(const GameFolder& game, const std::wstring& section, c
     return written;
 }
 
+// Starts a /setbg run of the picture while the test holds the folder's lock;
+// false when the run does not say that it waits.
+bool StartWaiting(Velmora& app, const GameFolder& game, const std::wstring& picture)
+{
+    app.Start(game, L"/setbg \"" + picture + L"\"");
+    return app.WaitStatus(kWaiting);
+}
+
 DWORD WINAPI TakeAndEnd(void* name)
 {
     CreateMutexW(nullptr, TRUE, static_cast<const wchar_t*>(name));
@@ -97,14 +105,8 @@ TEST(ConversionLock, ConversionsStartedTogetherNeverMix)
             runs.push_back(std::make_unique<Velmora>());
             runs.back()->Start(game, L"/setbg \"" + picture + L"\"");
         }
-        for (auto& run : runs) {
-            if (!run->WaitExit(std::chrono::seconds(60))) {
-                MessageBoxInfo box;
-                if (run->WaitMessageBox(box, std::chrono::milliseconds(0)))
-                    ADD_FAILURE() << "message box: " << Narrow(box.text);
-                FAIL() << "a run did not end";
-            }
-        }
+        for (auto& run : runs)
+            ASSERT_TRUE(run->ExpectExit(std::chrono::seconds(60)));
         const std::optional<std::uint32_t> colour = OneColour(game);
         ASSERT_TRUE(colour) << "the tiles are mixed from several pictures";
         EXPECT_NE(std::find(std::begin(colours), std::end(colours), *colour), std::end(colours));
@@ -122,8 +124,7 @@ TEST(ConversionLock, WaitsForTheFolderAndSaysSo)
     WriteBytes(picture, Bmp24(Solid(0xFF0000)));
     KernelHandle lock = HoldLock(game);
     Velmora app;
-    app.Start(game, L"/setbg \"" + picture + L"\"");
-    ASSERT_TRUE(app.WaitStatus(kWaiting));
+    ASSERT_TRUE(StartWaiting(app, game, picture));
     Sleep(500);
     EXPECT_TRUE(BackgroundFiles(game).empty());
     EXPECT_TRUE(app.Running());
@@ -142,10 +143,8 @@ TEST(ConversionLock, ClosingWhileWaitingWritesNothing)
     WriteBytes(picture, Bmp24(Solid(0xFF0000)));
     KernelHandle lock = HoldLock(game);
     Velmora app;
-    app.Start(game, L"/setbg \"" + picture + L"\"");
-    ASSERT_TRUE(app.WaitStatus(kWaiting));
-    PostMessageW(app.MainWindow(), WM_CLOSE, 0, 0);
-    ASSERT_TRUE(app.WaitExit());
+    ASSERT_TRUE(StartWaiting(app, game, picture));
+    ASSERT_TRUE(app.Close());
     EXPECT_TRUE(BackgroundFiles(game).empty());
     EXPECT_EQ(ReadText(game.Config()), DefaultsFile());
 }
@@ -159,9 +158,8 @@ TEST(ConversionLock, AnAbandonedLockDoesNotBlock)
     WriteBytes(picture, Bmp24(Solid(0x00FF00)));
     const std::wstring name = BackgroundLockName(CanonicalFolder(game.Background()));
     KernelHandle keepAlive(CreateMutexW(nullptr, FALSE, name.c_str()));
-    HANDLE holder = CreateThread(nullptr, 0, TakeAndEnd, const_cast<wchar_t*>(name.c_str()), 0, nullptr);
-    WaitForSingleObject(holder, INFINITE);
-    CloseHandle(holder);
+    const KernelHandle holder(CreateThread(nullptr, 0, TakeAndEnd, const_cast<wchar_t*>(name.c_str()), 0, nullptr));
+    WaitForSingleObject(holder.get(), INFINITE);
     ASSERT_TRUE(RunSetBg(game, picture));
     EXPECT_EQ(OneColour(game), std::optional<std::uint32_t>(0x00FF00));
 }
@@ -175,10 +173,10 @@ TEST(ConversionLock, AnAbandonedLockDoesNotBlock)
 TEST(ConversionLock, RunsEndingTogetherKeepEverySettingAndSection)
 {
     GameFolder game;
-    WriteConfig(game, L"[Notes]\r\nwho=another program\r\n"
-                      L"[Config]\r\nFlip=1\r\nColors=5\r\nBrightness=0\r\nContrast=1\r\nExtra=kept\r\n"
-                      L"Text_value=Привет\r\nRunParam=-game cstrike -w 1024\r\n"
-                      L"[pr:Day]\r\nColors=4\r\n");
+    WriteConfigText(game, L"[Notes]\r\nwho=another program\r\n"
+                          L"[Config]\r\nFlip=1\r\nColors=5\r\nBrightness=0\r\nContrast=1\r\nExtra=kept\r\n"
+                          L"Text_value=Привет\r\nRunParam=-game cstrike -w 1024\r\n"
+                          L"[pr:Day]\r\nColors=4\r\n");
     const std::wstring picture = game.Root() + L"red.bmp";
     WriteBytes(picture, Bmp24(Solid(0xFF0000)));
     // What the runs add beside the program: the background before the first
@@ -201,8 +199,7 @@ TEST(ConversionLock, RunsEndingTogetherKeepEverySettingAndSection)
             brightness.push_back(std::to_wstring(10 * round + i + 1));
             ASSERT_TRUE(WriteKeyAsAnotherRun(game, L"Config", L"Brightness", brightness.back()));
             runs.push_back(std::make_unique<Velmora>());
-            runs.back()->Start(game, L"/setbg \"" + picture + L"\"");
-            ASSERT_TRUE(runs.back()->WaitStatus(kWaiting));
+            ASSERT_TRUE(StartWaiting(*runs.back(), game, picture));
             windows.push_back(runs.back()->MainWindow());
         }
         std::atomic<bool> ending{true};
@@ -219,16 +216,9 @@ TEST(ConversionLock, RunsEndingTogetherKeepEverySettingAndSection)
         ReleaseMutex(lock.get());
         for (std::size_t i = 1; i < windows.size(); i += 2)
             PostMessageW(windows[i], WM_CLOSE, 0, 0);
-        for (auto& run : runs) {
-            if (!run->WaitExit(std::chrono::seconds(60))) {
-                MessageBoxInfo box;
-                if (run->WaitMessageBox(box, std::chrono::milliseconds(0)))
-                    ADD_FAILURE() << "message box: " << Narrow(box.text);
-                else
-                    ADD_FAILURE() << "a run did not end";
+        for (auto& run : runs)
+            if (!run->ExpectExit(std::chrono::seconds(60)))
                 run->Kill();
-            }
-        }
         ending = false;
         anotherRun.join();
         added.insert(added.end(), addedNow.begin(), addedNow.end());

@@ -427,20 +427,10 @@ TEST(ConversionTiles, ChosenFromTheMenuEndsWithReadyAndAnEmptyBar)
     WriteBytes(game.Tile(0), std::vector<std::uint8_t>(300000, 7));   // longer than the new tile
     WriteBytes(game.Background() + L"keep.txt", {1, 2, 3});
     Velmora app;
-    app.Start(game);
-    HWND main = app.MainWindow();
-    ASSERT_NE(main, nullptr);
-    ChooseMenuItem(main, L"Выбрать картинку");
-    MessageBoxInfo dialog;
-    ASSERT_TRUE(app.WaitMessageBox(dialog));
-    HWND name = GetDlgItem(dialog.window, 0x47C);   // cmb13, the file name box
-    if (HWND edit = FindWindowExW(name, nullptr, L"Edit", nullptr))
-        name = edit;
-    if (!name)
-        name = GetDlgItem(dialog.window, 0x480);    // edt1
-    ASSERT_NE(name, nullptr);
-    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
-    PostMessageW(dialog.window, WM_COMMAND, IDOK, 0);
+    HWND main = app.Open(game);
+    HWND dialog = OpenPictureChooser(app, main);
+    ASSERT_NE(dialog, nullptr);
+    OpenTyped(dialog, path);
     ASSERT_TRUE(app.WaitStatus(L"Готово"));
     EXPECT_EQ(SendMessageW(FindChild(main, PROGRESS_CLASSW), PBM_GETPOS, 0, 0), 0);
     ExpectTiles(game, picture, TileSettings{}, "default settings");
@@ -450,8 +440,7 @@ TEST(ConversionTiles, ChosenFromTheMenuEndsWithReadyAndAnEmptyBar)
         EXPECT_TRUE(f == L"keep.txt" || f.substr(f.size() - 4) == L".tga") << Narrow(f);
     EXPECT_EQ(ReadBytes(game.Background() + L"keep.txt"), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_TRUE(app.Running());
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(app.WaitExit());
+    EXPECT_TRUE(app.Close());
 }
 
 // A game folder whose path is longer than the ordinary file calls take: the

@@ -6,6 +6,7 @@
 #include "Driver.h"
 #include "Pictures.h"
 #include "UnixTools.h"
+#include "../unit/PackageSamples.h"
 #include "conversion/StockPackageWriter.h"
 
 namespace {
@@ -58,9 +59,7 @@ TEST(KeptBackgrounds, TheGameBackgroundIsKeptAndEveryChangeCanBeUndone)
     WriteBytes(game.Root() + L"red.bmp", Bmp24(red));
     WriteBytes(game.Root() + L"pattern.bmp", Bmp24(pattern));
     Velmora app;
-    app.Start(game);
-    HWND main = app.MainWindow();
-    ASSERT_NE(main, nullptr);
+    HWND main = app.Open(game);
     ASSERT_TRUE(WaitInteractive(app, main));
     EXPECT_FALSE(ItemEnabled(main, kRestoreItem));
     EXPECT_FALSE(ItemEnabled(main, kUndoItem));
@@ -95,8 +94,7 @@ TEST(KeptBackgrounds, TheGameBackgroundIsKeptAndEveryChangeCanBeUndone)
     EXPECT_TRUE(WaitBackground(main, game, TilesOf(pattern)));
     EXPECT_EQ(ReadBytes(StockPackageOf(game)), stock);
     EXPECT_EQ(BackgroundFiles(game).size(), 12u);
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(app.WaitExit());
+    EXPECT_TRUE(app.Close());
 
     // A later run finds both, and a game whose background has changed since
     // still keeps the package of the first.
@@ -104,15 +102,12 @@ TEST(KeptBackgrounds, TheGameBackgroundIsKeptAndEveryChangeCanBeUndone)
     ASSERT_TRUE(RunSetBg(game, game.Root() + L"pattern.bmp"));
     EXPECT_EQ(ReadBytes(StockPackageOf(game)), stock);
     Velmora later;
-    later.Start(game);
-    main = later.MainWindow();
-    ASSERT_NE(main, nullptr);
+    main = later.Open(game);
     EXPECT_TRUE(ItemEnabled(main, kRestoreItem));
     EXPECT_TRUE(ItemEnabled(main, kUndoItem));
     EXPECT_FALSE(ChooseUndo(later, main));
     EXPECT_TRUE(WaitBackground(main, game, TilesOf(red)));
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(later.WaitExit());
+    EXPECT_TRUE(later.Close());
 }
 
 // Only a whole background is packed as the game's own; a name already taken,
@@ -163,13 +158,10 @@ TEST(KeptBackgrounds, OnlyAWholeBackgroundIsPackedAndAbsentTilesComeBackAbsent)
             EXPECT_EQ(Entry(StockPackageOf(game)), package);
 
         Velmora app;
-        app.Start(game);
-        HWND main = app.MainWindow();
-        ASSERT_NE(main, nullptr);
+        HWND main = app.Open(game);
         EXPECT_FALSE(ChooseUndo(app, main));
         EXPECT_TRUE(WaitBackground(main, game, before));
-        PostMessageW(main, WM_CLOSE, 0, 0);
-        EXPECT_TRUE(app.WaitExit());
+        EXPECT_TRUE(app.Close());
     }
 }
 
@@ -185,19 +177,18 @@ TEST(KeptBackgrounds, APackageThatCannotBeWrittenLeavesEveryTile)
         WriteTiles(game, StockTiles());
         WriteBytes(game.Root() + L"photo.bmp", Bmp24(picture));
         Velmora app;
+        HWND main = nullptr;
         {
             ImmutableScope locked(game.Root());
-            app.Start(game, L"/setbg \"" + game.Root() + L"photo.bmp\"");
+            main = app.Open(game, L"/setbg \"" + game.Root() + L"photo.bmp\"");
             MessageBoxInfo box;
             ASSERT_TRUE(WaitBox(app, {L"Cannot create file \"" + StockPackageOf(game) + L"\". "}, box));
             EXPECT_EQ(ReadTiles(game), StockTiles());
             EXPECT_TRUE(Dismiss(box.window));
         }
-        HWND main = app.MainWindow();
         EXPECT_FALSE(ItemEnabled(main, kRestoreItem));
         EXPECT_FALSE(ItemEnabled(main, kUndoItem));
-        PostMessageW(main, WM_CLOSE, 0, 0);
-        EXPECT_TRUE(app.WaitExit());
+        EXPECT_TRUE(app.Close());
         EXPECT_EQ(ReadTiles(game), StockTiles());
         EXPECT_FALSE(FileExists(StockPackageOf(game)));
         EXPECT_FALSE(FileExists(StockPackageOf(game) + L".new"));
@@ -239,23 +230,18 @@ TEST(KeptBackgrounds, APreviousBackgroundThatCannotBeReadChangesNothing)
     WriteBytes(game.Root() + L"photo.bmp", Bmp24(picture));
     ASSERT_TRUE(RunSetBg(game, game.Root() + L"photo.bmp"));
     Velmora app;
-    app.Start(game);
-    HWND main = app.MainWindow();
-    ASSERT_NE(main, nullptr);
+    HWND main = app.Open(game);
     ASSERT_TRUE(ItemEnabled(main, kUndoItem));
 
     Bytes entry = MakeStockTileEntry(StockTile(5));
     entry[6] ^= 0xFF;
-    std::vector<PackageResource> resources;
-    for (int i = 0; i < 12; ++i)
-        resources.push_back({static_cast<std::uint16_t>(i + 1), i == 5 ? entry : MakeStockTileEntry(StockTile(i))});
     const struct {
         const char* name;
         Bytes package;
         std::wstring error;
         int icon;
     } cases[] = {
-        {"damaged tile entry", MakeResourceImage(resources), L"Error.", kErrorIcon},
+        {"damaged tile entry", samples::PackageWithEntry(StockTiles(), 5, entry), L"Error.", kErrorIcon},
         {"not a package", Bytes{'n', 'o'}, kNoPrevious, kNoIcon},
     };
     for (const auto& c : cases) {
@@ -275,6 +261,5 @@ TEST(KeptBackgrounds, APreviousBackgroundThatCannotBeReadChangesNothing)
     EXPECT_FALSE(app.HasMessageBox());
     EXPECT_FALSE(ItemEnabled(main, kUndoItem));
     EXPECT_EQ(ReadTiles(game), TilesOf(picture));
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(app.WaitExit());
+    EXPECT_TRUE(app.Close());
 }

@@ -6,6 +6,7 @@
 #include "conversion/StockPackageWriter.h"
 #include "core/LockName.h"
 #include "core/win/CanonicalPath.h"
+#include "TestHandles.h"
 #include "core/win/Handles.h"
 #include "ui/Form2.h"
 #include "ui/InputBox.h"
@@ -43,9 +44,7 @@ TEST(MainWindow, LooksAsDefined)
 {
     GameFolder game;
     Velmora app;
-    app.Start(game);
-    HWND main = app.MainWindow();
-    ASSERT_NE(main, nullptr);
+    HWND main = app.Open(game);
 
     EXPECT_EQ(WindowText(main), L"CS Velmora");
     EXPECT_EQ(WindowText(FindChild(main, L"Static")), L"Выберите фоновую картинку...");
@@ -106,8 +105,7 @@ TEST(MainWindow, LooksAsDefined)
     EXPECT_EQ(Narrow(layout), "Файл| Выбрать картинку| Восстановить картинку| Вернуть предыдущий фон| -| Запустить CS| -|"
                               " Выход|"
                               "Сервис| Настройки|Помощь| Помощь| -| О программе|");
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(app.WaitExit());
+    EXPECT_TRUE(app.Close());
 }
 
 // The Russian captions need a face with Cyrillic on any Windows: every control
@@ -138,16 +136,17 @@ TEST(MainWindow, EveryFormUsesTheDialogShellFont)
 
     ASSERT_TRUE(Dismiss(box, IDCANCEL));
     ASSERT_TRUE(CloseSettings(s.form, CloseWay::Button1));
-    ASSERT_TRUE(CloseMain(s.app, s.main));
+    ASSERT_TRUE(s.app.Close());
 }
 
 TEST(MainWindow, CarriesItsIconIn16And32PixelsAt256ColoursAnd24Bits)
 {
-    HMODULE exe = LoadLibraryExW((TestProgramFolder() + L"Velmora.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    ASSERT_NE(exe, nullptr);
-    HRSRC group = FindResourceW(exe, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
+    const LoadedModule exe(
+        LoadLibraryExW((TestProgramFolder() + L"Velmora.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    ASSERT_TRUE(exe);
+    HRSRC group = FindResourceW(exe.get(), MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
     ASSERT_NE(group, nullptr);
-    const auto* dir = static_cast<const BYTE*>(LockResource(LoadResource(exe, group)));
+    const auto* dir = static_cast<const BYTE*>(LockResource(LoadResource(exe.get(), group)));
     const WORD count = *reinterpret_cast<const WORD*>(dir + 4);
     std::set<std::pair<int, int>> formats;
     for (WORD i = 0; i < count; ++i) {
@@ -155,7 +154,6 @@ TEST(MainWindow, CarriesItsIconIn16And32PixelsAt256ColoursAnd24Bits)
         formats.insert({entry[0], *reinterpret_cast<const WORD*>(entry + 6)});
     }
     EXPECT_EQ(formats, (std::set<std::pair<int, int>>{{16, 8}, {16, 24}, {32, 8}, {32, 24}}));
-    FreeLibrary(exe);
 }
 
 TEST(MainWindow, RestoreIsEnabledOnlyByAPackageFile)
@@ -167,12 +165,9 @@ TEST(MainWindow, RestoreIsEnabledOnlyByAPackageFile)
         if (kind == 2)
             CreateDirectoryW((game.Root() + L"cs16img.ipk").c_str(), nullptr);
         Velmora app;
-        app.Start(game);
-        HWND main = app.MainWindow();
-        ASSERT_NE(main, nullptr);
+        HWND main = app.Open(game);
         EXPECT_EQ(FindMenuItem(main, L"Восстановить картинку").enabled, kind == 1) << kind;
-        PostMessageW(main, WM_CLOSE, 0, 0);
-        EXPECT_TRUE(app.WaitExit());
+        EXPECT_TRUE(app.Close());
     }
 }
 
@@ -180,9 +175,7 @@ TEST(MainWindow, HelpAndAboutBoxes)
 {
     GameFolder game;
     Velmora app;
-    app.Start(game);
-    HWND main = app.MainWindow();
-    ASSERT_NE(main, nullptr);
+    HWND main = app.Open(game);
 
     PressKeys(main, {VK_F1});
     MessageBoxInfo help;
@@ -211,8 +204,7 @@ TEST(MainWindow, HelpAndAboutBoxes)
     EXPECT_EQ(about.text.substr(0, about.text.find(L'\r')), L"CS Velmora " + ReleaseVersion());
     ASSERT_TRUE(Dismiss(about.window));
 
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(app.WaitExit());
+    EXPECT_TRUE(app.Close());
 }
 
 TEST(MainWindow, StartsTheGameWithItsLaunchParameters)
@@ -233,9 +225,7 @@ TEST(MainWindow, StartsTheGameWithItsLaunchParameters)
         if (!c.config.empty())
             WriteText(folder + L"Velmora.cfg", c.config);
         Velmora app;
-        app.Start(folder + L"Velmora.exe", L"", game.Root());
-        HWND main = app.MainWindow();
-        ASSERT_NE(main, nullptr);
+        HWND main = app.Open(folder + L"Velmora.exe", L"", game.Root());
         PressKeys(main, {VK_CONTROL, 'R'});
         const std::wstring record = folder + L"hl-run.txt";
         ASSERT_TRUE(WaitUntil([&] { return FileExists(record) && !ReadText(record).empty(); }));
@@ -247,8 +237,7 @@ TEST(MainWindow, StartsTheGameWithItsLaunchParameters)
         EXPECT_EQ(workDir + L"\\", folder);
         EXPECT_FALSE(app.HasMessageBox());
         EXPECT_TRUE(IsWindow(main));
-        PostMessageW(main, WM_CLOSE, 0, 0);
-        EXPECT_TRUE(app.WaitExit());
+        EXPECT_TRUE(app.Close());
     }
 }
 
@@ -258,9 +247,7 @@ TEST(MainWindow, EveryWayOfClosingSavesTheSettings)
     for (Way way : {CloseBox, ExitItem, CtrlW, AltF4, SystemMenu}) {
         GameFolder game;
         Velmora app;
-        app.Start(game);
-        HWND main = app.MainWindow();
-        ASSERT_NE(main, nullptr);
+        HWND main = app.Open(game);
         switch (way) {
         case CloseBox: PostMessageW(main, WM_CLOSE, 0, 0); break;
         case ExitItem: ChooseMenuItem(main, L"Выход"); break;
@@ -277,9 +264,7 @@ TEST(MainWindow, SettingsAreShownModally)
 {
     GameFolder game;
     Velmora app;
-    app.Start(game);
-    HWND main = app.MainWindow();
-    ASSERT_NE(main, nullptr);
+    HWND main = app.Open(game);
     PressKeys(main, {VK_CONTROL, 'P'});
     HWND settings = app.WaitWindow(L"TForm2");
     ASSERT_NE(settings, nullptr);
@@ -291,45 +276,8 @@ TEST(MainWindow, SettingsAreShownModally)
     // Closed, it hands the activation back to the main window, not to whatever
     // window the system would pick next.
     EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == main; }, std::chrono::seconds(3)));
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(app.WaitExit());
+    EXPECT_TRUE(app.Close());
 }
-
-namespace {
-
-// The system's open dialog of the process, and our preview pane inside it.
-HWND FindDescendant(HWND parent, int id)
-{
-    struct Search {
-        int id;
-        HWND found;
-    } search{id, nullptr};
-    EnumChildWindows(
-        parent,
-        [](HWND child, LPARAM p) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(p);
-            if (GetDlgCtrlID(child) == s->id) {
-                s->found = child;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-// Types a name into the open dialog's file name box and presses Open.
-void OpenTyped(HWND dialog, const std::wstring& name)
-{
-    HWND edit = FindDescendant(dialog, 0x480);  // edt1
-    if (!edit)
-        edit = FindDescendant(dialog, 0x47c);   // cmb13
-    ASSERT_NE(edit, nullptr);
-    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-}
-
-}  // namespace
 
 TEST(MainWindow, ChoosesAPictureThroughTheOpenDialog)
 {
@@ -339,17 +287,15 @@ TEST(MainWindow, ChoosesAPictureThroughTheOpenDialog)
     WriteBytes(picture, Bmp24(Pattern(64, 48)));
     WriteText(game.Root() + L"My Pictures\\old.pcx", "not a picture");
     Velmora app;
-    app.Start(game);
-    HWND main = app.MainWindow();
-    ASSERT_NE(main, nullptr);
+    HWND main = app.Open(game);
 
     // A typed name of a file that does not exist closes the dialog normally and changes nothing.
     HWND dialog = OpenPictureChooser(app, main);
     ASSERT_NE(dialog, nullptr);
-    HWND preview = FindDescendant(dialog, 201);
+    HWND preview = DialogItem(dialog, 201);
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(IsWindowVisible(preview));
-    HWND readOnly = FindDescendant(dialog, 0x410);  // chx1
+    HWND readOnly = DialogItem(dialog, 0x410);  // chx1
     EXPECT_TRUE(!readOnly || !IsWindowVisible(readOnly));
     EXPECT_TRUE(GetWindowLongW(dialog, GWL_STYLE) & WS_THICKFRAME);
     OpenTyped(dialog, game.Root() + L"My Pictures\\missing.bmp");
@@ -375,14 +321,11 @@ TEST(MainWindow, ChoosesAPictureThroughTheOpenDialog)
 
     dialog = OpenPictureChooser(app, main);
     ASSERT_NE(dialog, nullptr);
-    HWND edit = FindDescendant(dialog, 0x480);
-    if (!edit)
-        edit = FindDescendant(dialog, 0x47c);
+    HWND edit = FileNameBox(dialog);
     EXPECT_NE(WindowText(edit).find(L"sunset.bmp"), std::wstring::npos) << Narrow(WindowText(edit));
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(app.WaitExit());
+    EXPECT_TRUE(app.Close());
 }
 
 // Closing while a conversion runs: the window stays up with its status line
@@ -401,9 +344,7 @@ TEST(MainWindow, ClosingDuringAConversionWaitsForItsEnd)
         WriteText(game.Tile(11), "old");
         HeldFile held(game.Tile(11), kAllSharing);
         Velmora app;
-        app.Start(game, L"/setbg \"" + picture + L"\"");
-        HWND main = app.MainWindow();
-        ASSERT_NE(main, nullptr);
+        HWND main = app.Open(game, L"/setbg \"" + picture + L"\"");
         PostMessageW(main, WM_CLOSE, 0, 0);
         ChooseMenuItem(main, L"О программе");
         PostMessageW(main, WM_CLOSE, 0, 0);
@@ -432,9 +373,7 @@ TEST(MainWindow, ClosingDuringAConversionWaitsForItsEnd)
         HeldFile first(game.Tile(0), kAllSharing);
         HeldFile last(game.Tile(11), kAllSharing);
         Velmora app;
-        app.Start(game);
-        HWND main = app.MainWindow();
-        ASSERT_NE(main, nullptr);
+        HWND main = app.Open(game);
         HWND dialog = OpenPictureChooser(app, main);
         ASSERT_NE(dialog, nullptr);
         OpenTyped(dialog, picture);
@@ -523,9 +462,7 @@ TEST(MainWindow, ErrorReportsInTheBackgroundAreOwnedByTheAskingWindow)
         WriteText(game.Config(), "[Config]\r\nColors=3\r\n");
         ImmutableScope locked(game.Config());
         Velmora app;
-        app.Start(game);
-        HWND main = app.MainWindow();
-        ASSERT_NE(main, nullptr);
+        HWND main = app.Open(game);
         ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == main; }));
         FrontWindow front;
         ASSERT_TRUE(front.InFront());
@@ -551,9 +488,7 @@ TEST(MainWindow, ScalesWithTheScreenDpi)
     GameFolder game;
     ScreenDpiScope dpi(120);
     Velmora app;
-    app.Start(game);
-    HWND main = app.MainWindow();
-    ASSERT_NE(main, nullptr);
+    HWND main = app.Open(game);
     RECT client;
     GetClientRect(main, &client);
     EXPECT_EQ(client.right, 500);
@@ -562,8 +497,7 @@ TEST(MainWindow, ScalesWithTheScreenDpi)
     RECT b = ClientRectIn(bar, main);
     EXPECT_EQ(b.left, 11);
     EXPECT_EQ(b.right - b.left, 478);
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(app.WaitExit());
+    EXPECT_TRUE(app.Close());
 }
 
 // A picture dropped on the window from Explorer is converted as one chosen in
@@ -580,9 +514,7 @@ TEST(MainWindow, ConvertsTheFirstPictureDroppedOnIt)
     WriteBytes(folder + L"winter.jpg", JpegOf(Image(40, 30, 0x3060C0)));
     WriteText(folder + L"old.pcx", "not a picture");
     Velmora app;
-    app.Start(game);
-    HWND main = app.MainWindow();
-    ASSERT_NE(main, nullptr);
+    HWND main = app.Open(game);
     ASSERT_TRUE(WaitInteractive(app, main));
     // Explorer drops only on windows that take files.
     EXPECT_TRUE(GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
@@ -610,8 +542,7 @@ TEST(MainWindow, ConvertsTheFirstPictureDroppedOnIt)
     PostMessageW(settings, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(main); }));
 
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(app.WaitExit());
+    EXPECT_TRUE(app.Close());
 }
 
 // One change of the background at a time: while a conversion runs, the
@@ -634,9 +565,7 @@ TEST(MainWindow, PicturesDroppedDuringAConversionWaitForIt)
     KernelHandle lock(CreateMutexW(nullptr, TRUE, BackgroundLockName(CanonicalFolder(game.Background())).c_str()));
     ASSERT_TRUE(lock);
     Velmora app;
-    app.Start(game);
-    HWND main = app.MainWindow();
-    ASSERT_NE(main, nullptr);
+    HWND main = app.Open(game);
     ASSERT_TRUE(WaitInteractive(app, main));
     ASSERT_TRUE(ItemEnabled(main, kRestoreItem));
     ASSERT_TRUE(ItemEnabled(main, kUndoItem));
@@ -669,8 +598,7 @@ TEST(MainWindow, PicturesDroppedDuringAConversionWaitForIt)
     EXPECT_TRUE(WaitUntil([&] { return CanvasFromTiles(game).At(0, 0) == 0xFF0000; }));
     EXPECT_FALSE(ChooseUndo(app, main));
     EXPECT_TRUE(WaitUntil([&] { return CanvasFromTiles(game).At(0, 0) == 0x00FF00; }));
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(app.WaitExit());
+    EXPECT_TRUE(app.Close());
 }
 
 // The open dialog's filter offers every kind the loaders read by their usual
@@ -684,9 +612,7 @@ TEST(MainWindow, OpenDialogListsThePictureKinds)
                                      L"ico", L"txt"})
         WriteText(folder + L"kind-" + extension + L"." + extension, "x");
     Velmora app;
-    app.Start(game);
-    HWND main = app.MainWindow();
-    ASSERT_NE(main, nullptr);
+    HWND main = app.Open(game);
     HWND dialog = OpenPictureChooser(app, main);
     ASSERT_NE(dialog, nullptr);
     OpenTyped(dialog, folder);   // a folder's name opens that folder
@@ -708,6 +634,5 @@ TEST(MainWindow, OpenDialogListsThePictureKinds)
 
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(app.WaitExit());
+    EXPECT_TRUE(app.Close());
 }

@@ -9,13 +9,12 @@
 #include <jerror.h>
 #include <zlib.h>
 
+#include "Backgrounds.h"
 #include "Driver.h"
 #include "Pictures.h"
 #include "UnixTools.h"
 
 namespace {
-
-std::vector<std::uint8_t> OldTile(int t) { return std::vector<std::uint8_t>(100 + t, static_cast<std::uint8_t>(0x30 + t)); }
 
 std::wstring Fixtures()
 {
@@ -35,23 +34,13 @@ std::vector<std::wstring> PngFixtures(const std::wstring& folder, const std::wst
     return paths;
 }
 
-// Starts /setbg with the picture, expects the error report with `text`,
-// closes the program and checks that the old tiles are still there byte
-// for byte.
+// A /setbg run of the picture fails with `text` (RunFailingSetBg), and the
+// old tiles are still there byte for byte.
 void ExpectRefused(const GameFolder& game, const std::wstring& picture, const std::wstring& text)
 {
     SCOPED_TRACE(Narrow(picture));
-    Velmora app;
-    app.Start(game, L"/setbg \"" + picture + L"\"");
-    MessageBoxInfo box;
-    ASSERT_TRUE(WaitBox(app, {text}, box));
-    HWND main = app.MainWindow();
-    EXPECT_TRUE(Dismiss(box.window));
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(app.WaitExit());
-    for (int t = 0; t < 12; ++t)
-        EXPECT_EQ(ReadBytes(game.Tile(t)), OldTile(t)) << "tile " << t;
-    EXPECT_EQ(BackgroundFiles(game).size(), 12u);
+    ASSERT_TRUE(RunFailingSetBg(game, picture, text).reported);
+    ExpectOldTiles(game);
 }
 
 // A 32 x 32 grey PNG whose compressed comment inflates to 64 MB of zeros,
@@ -144,8 +133,7 @@ TEST(PictureContent, PicturesUnderAnotherKindsNameConvertAsUnderTheirOwn)
 TEST(PictureContent, DamagedPngFilesAreRefused)
 {
     GameFolder game;
-    for (int t = 0; t < 12; ++t)
-        WriteBytes(game.Tile(t), OldTile(t));
+    WriteOldTiles(game);
     std::vector<std::wstring> files = PngFixtures(L"png\\pngsuite", L"x");
     const std::vector<std::wstring> crashers = PngFixtures(L"png\\crashers");
     files.insert(files.end(), crashers.begin(), crashers.end());
@@ -169,8 +157,7 @@ TEST(PictureContent, DamagedPngFilesAreRefused)
 TEST(PictureContent, BytesOfNoKindGoToTheDecoderTheExtensionNames)
 {
     GameFolder game;
-    for (int t = 0; t < 12; ++t)
-        WriteBytes(game.Tile(t), OldTile(t));
+    WriteOldTiles(game);
     MakeWmf(game.Root() + L"frame.jpg", false);
     ExpectRefused(game, game.Root() + L"frame.jpg", L"JPEG error #" + std::to_wstring(JERR_NO_SOI) + L".");
 }

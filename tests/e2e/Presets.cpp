@@ -103,7 +103,7 @@ TEST(Presets, SaveRefusesTakenNamesAndAddsNewOnesLast)
     EXPECT_EQ(ConfigValue(ReadConfig(s.game), L"pr:Закат", L"Colors"), L"4");
     EXPECT_EQ(s.List().back(), L"Закат");
     ASSERT_TRUE(CloseSettings(s.form, CloseWay::Button1));
-    ASSERT_TRUE(CloseMain(s.app, s.main));
+    ASSERT_TRUE(s.app.Close());
 }
 
 TEST(Presets, ApplyReadsTheSectionIntoSettingsAndTheControls)
@@ -135,14 +135,14 @@ TEST(Presets, ApplyReadsTheSectionIntoSettingsAndTheControls)
         EXPECT_EQ(ComboSelection(s.Item(kComboBox1)), c.index);
     }
     // Gone from the file while the dialog is open: said so, nothing changes.
-    WriteConfig(s.game, L"[Config]\r\nColors=1\r\n" + presets);
+    WriteConfigText(s.game, L"[Config]\r\nColors=1\r\n" + presets);
     s.Choose(0);
     s.Choose(3);
     s.ExpectPlainMessage(L"Настройка с именем \"Seven\" не существует.");
     EXPECT_EQ(s.CheckedRadio(), 2);
     EXPECT_EQ(TrackBarPosition(s.Item(kTrackBar2)), 100);
     ASSERT_TRUE(CloseSettings(s.form, CloseWay::CloseBox));
-    ASSERT_TRUE(CloseMain(s.app, s.main));
+    ASSERT_TRUE(s.app.Close());
     const std::wstring config = ReadConfig(s.game);
     EXPECT_EQ(ConfigValue(config, L"Config", L"Colors"), L"2");
     EXPECT_EQ(ConfigValue(config, L"Config", L"Brightness"), L"100");
@@ -157,7 +157,7 @@ TEST(Presets, SevenIsKeptUntilTheCloseTakesTheCheckedRadioButton)
     EXPECT_EQ(s.CheckedRadio(), 3);
     EXPECT_EQ(TrackBarPosition(s.Item(kTrackBar2)), 100);
     ASSERT_TRUE(CloseSettings(s.form, CloseWay::Button1));
-    ASSERT_TRUE(CloseMain(s.app, s.main));
+    ASSERT_TRUE(s.app.Close());
     const std::wstring config = ReadConfig(s.game);
     EXPECT_EQ(ConfigValue(config, L"Config", L"Colors"), L"3");
     EXPECT_EQ(ConfigValue(config, L"Config", L"Brightness"), L"100");
@@ -197,7 +197,7 @@ TEST(Presets, DeleteAsksFirstAndRemovesTheWholeSection)
     EXPECT_EQ(s.List(), std::vector<std::wstring>{L"Day"});
     EXPECT_EQ(ComboSelection(s.Item(kComboBox1)), -1);
     ASSERT_TRUE(CloseSettings(s.form, CloseWay::Button1));
-    ASSERT_TRUE(CloseMain(s.app, s.main));
+    ASSERT_TRUE(s.app.Close());
 }
 
 // The name is the user's text: a long one without blanks is shortened in the
@@ -218,7 +218,7 @@ TEST(Presets, QuestionAboutALongNameFitsOnTheScreen)
     EXPECT_EQ(box.text.substr(box.text.size() - 11), L"_____Конец?") << Narrow(box.text);
     ASSERT_TRUE(Dismiss(box.window, IDNO));
     ASSERT_TRUE(CloseSettings(s.form, CloseWay::Button1));
-    ASSERT_TRUE(CloseMain(s.app, s.main));
+    ASSERT_TRUE(s.app.Close());
 }
 
 TEST(Presets, FailedSaveWritesNoPartOfThePreset)
@@ -238,7 +238,7 @@ TEST(Presets, FailedSaveWritesNoPartOfThePreset)
     EXPECT_EQ(ReadText(s.game.Config()), before);
     EXPECT_EQ(s.List(), std::vector<std::wstring>{L"Day"});
     ASSERT_TRUE(CloseSettings(s.form, CloseWay::Button1));
-    ASSERT_TRUE(CloseMain(s.app, s.main));
+    ASSERT_TRUE(s.app.Close());
 }
 
 // Cyrillic names saved into a file that the program makes keep their letters
@@ -262,14 +262,14 @@ TEST(Presets, CyrillicNamesSurviveASaveAndALoadOnAnySystem)
     EXPECT_FALSE(s.app.HasMessageBox());
     EXPECT_EQ(s.List(), (std::vector<std::wstring>{L"Ночь", L"День"}));
     ASSERT_TRUE(CloseSettings(s.form, CloseWay::Button1));
-    ASSERT_TRUE(CloseMain(s.app, s.main));
+    ASSERT_TRUE(s.app.Close());
     const std::string file = ReadText(s.game.Config());
     EXPECT_EQ(file.substr(0, 2), "\xFF\xFE");
     EXPECT_EQ(ConfigSections(ConfigText(file)), (std::vector<std::wstring>{L"Config", L"pr:Ночь", L"pr:День"}));
 
     Velmora app;
-    app.Start(s.game);
-    const auto [main, form] = MainAndSettings(app);
+    const HWND main = app.Open(s.game);
+    const HWND form = OpenSettings(app, main);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(ComboItems(DialogItem(form, kComboBox1)), (std::vector<std::wstring>{L"Ночь", L"День"}));
     for (int index : {1, 0}) {
@@ -282,7 +282,7 @@ TEST(Presets, CyrillicNamesSurviveASaveAndALoadOnAnySystem)
         EXPECT_EQ(TrackBarPosition(DialogItem(form, kTrackBar1)), p.contrast) << index;
     }
     ASSERT_TRUE(CloseSettings(form, CloseWay::Button1));
-    ASSERT_TRUE(CloseMain(app, main));
+    ASSERT_TRUE(app.Close());
 }
 
 // On a full disk a preset can be neither saved nor deleted, nor the dialog's
@@ -296,8 +296,8 @@ TEST(Presets, FullDiskLeavesTheFileAsItWas)
     FullDiskGame disk(game, original);
     const std::vector<std::wstring> entries = FolderEntries(disk.Root());
     Velmora app;
-    app.Start(disk.Exe());
-    const auto [main, form] = MainAndSettings(app);
+    const HWND main = app.Open(disk.Exe());
+    const HWND form = OpenSettings(app, main);
     ASSERT_NE(form, nullptr);
     HWND combo = DialogItem(form, kComboBox1);
     ASSERT_EQ(ComboItems(combo), std::vector<std::wstring>{L"Day"});

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <functional>
 #include <memory>
@@ -10,7 +9,12 @@
 #include "Driver.h"
 #include "Pictures.h"
 #include "UnixTools.h"
+#include "../unit/PackageSamples.h"
 #include "conversion/StockPackageWriter.h"
+
+using samples::StreamOf;
+using samples::WithLength;
+using samples::ZlibWithDictionary;
 
 namespace {
 
@@ -19,78 +23,19 @@ const wchar_t kNotFound[] = L"Не найден файл \"cs16img.ipk\".";
 std::wstring Package(const GameFolder& game) { return StockPackageOf(game); }
 std::wstring Fixture(const wchar_t* name) { return TestProgramFolder() + L"fixtures\\" + name; }
 
-Bytes OldTile(int index)
+// Runs MakeStockPackage.exe with the arguments and returns its exit code.
+DWORD RunTool(const std::wstring& arguments)
 {
-    std::string text = "old tile " + std::to_string(index);
-    return Bytes(text.begin(), text.end());
-}
-
-void WriteOldTiles(const GameFolder& game)
-{
-    std::vector<Bytes> tiles;
-    for (int i = 0; i < 12; ++i)
-        tiles.push_back(OldTile(i));
-    WriteTiles(game, tiles);
-}
-
-int RunTool(const std::wstring& arguments)
-{
-    const std::wstring exe = TestProgramFolder() + L"MakeStockPackage.exe";
-    std::wstring line = L"\"" + exe + L"\" " + arguments;
-    STARTUPINFOW startup{sizeof(startup)};
-    PROCESS_INFORMATION info{};
-    if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
-        return -1;
-    WaitForSingleObject(info.hProcess, 60000);
-    DWORD code = 0;
-    GetExitCodeProcess(info.hProcess, &code);
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
-    return static_cast<int>(code);
+    Velmora tool;
+    tool.Start(TestProgramFolder() + L"MakeStockPackage.exe", arguments);
+    EXPECT_TRUE(tool.WaitExit(std::chrono::seconds(60)));
+    return tool.ExitCode();
 }
 
 bool N10Enabled(HWND main) { return ItemEnabled(main, kRestoreItem); }
 
-Bytes ZlibWithDictionary(const Bytes& data)
-{
-    z_stream z{};
-    deflateInit(&z, 9);
-    const Bytes words(64, 'w');
-    deflateSetDictionary(&z, words.data(), static_cast<uInt>(words.size()));
-    Bytes out(deflateBound(&z, static_cast<uLong>(data.size())));
-    z.next_in = const_cast<Bytef*>(data.data());
-    z.avail_in = static_cast<uInt>(data.size());
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
-
-Bytes WithLength(std::uint32_t length, Bytes stream)
-{
-    Bytes entry{static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
-                static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 24)};
-    for (std::uint8_t b : stream)
-        entry.push_back(b);
-    return entry;
-}
-
-Bytes StreamOf(const Bytes& data)
-{
-    const Bytes entry = MakeStockTileEntry(data);
-    return Bytes(entry.begin() + 4, entry.end());
-}
-
 // A package of the stock tiles whose entry `tile` (0-based) is replaced.
-Bytes PackageWithEntry(int tile, Bytes entry)
-{
-    std::vector<PackageResource> resources;
-    for (int i = 0; i < 12; ++i)
-        resources.push_back({static_cast<std::uint16_t>(i + 1), i == tile ? entry : MakeStockTileEntry(StockTile(i))});
-    return MakeResourceImage(resources);
-}
+Bytes PackageWithEntry(int tile, Bytes entry) { return samples::PackageWithEntry(StockTiles(), tile, std::move(entry)); }
 
 // One restore from a package and what it must leave: the error shown (none
 // for success), and the tiles, with tiles before `failsAt` replaced.
@@ -110,9 +55,7 @@ void RunCases(const std::vector<Case>& cases)
     GameFolder game;
     WriteBytes(Package(game), MakeStockPackage(StockTiles()));
     Velmora app;
-    app.Start(game);
-    HWND main = app.MainWindow();
-    ASSERT_NE(main, nullptr);
+    HWND main = app.Open(game);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::wstring error = c.error;
@@ -143,8 +86,7 @@ void RunCases(const std::vector<Case>& cases)
             c.cleanup(game);
     }
     EXPECT_FALSE(FileExists(game.Root() + L"package-code-ran.txt"));
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(app.WaitExit());
+    EXPECT_TRUE(app.Close());
 }
 
 std::function<void(const GameFolder&)> Writes(Bytes package)
@@ -181,15 +123,13 @@ TEST(Restore, ConfirmsThenPutsBackTheTilesOfAPackageMadeByTheTool)
     CreateDirectoryW(tilesFolder.c_str(), nullptr);
     for (int i = 0; i < 12; ++i)
         WriteBytes(tilesFolder + L"\\" + game.Tile(i).substr(game.Background().size()), StockTile(i));
-    ASSERT_EQ(RunTool(L"\"" + tilesFolder + L"\" \"" + Package(game) + L"\""), 0);
-    EXPECT_NE(RunTool(L""), 0);
+    ASSERT_EQ(RunTool(L"\"" + tilesFolder + L"\" \"" + Package(game) + L"\""), 0u);
+    EXPECT_NE(RunTool(L""), 0u);
     WriteOldTiles(game);
     WriteBytes(game.Background() + L"other.txt", {'k', 'e', 'e', 'p'});
 
     Velmora app;
-    app.Start(game);
-    HWND main = app.MainWindow();
-    ASSERT_NE(main, nullptr);
+    HWND main = app.Open(game);
     ASSERT_TRUE(N10Enabled(main));
 
     // The confirmation, answered No: nothing happens.
@@ -228,8 +168,7 @@ TEST(Restore, ConfirmsThenPutsBackTheTilesOfAPackageMadeByTheTool)
     EXPECT_EQ(ReadText(game.Background() + L"other.txt"), "keep");
     EXPECT_EQ(WindowText(FindChild(main, L"Static")), status);
     EXPECT_TRUE(N10Enabled(main));
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(app.WaitExit());
+    EXPECT_TRUE(app.Close());
 }
 
 TEST(Restore, APackageThatCannotBeOpenedDisablesTheCommand)
@@ -238,7 +177,7 @@ TEST(Restore, APackageThatCannotBeOpenedDisablesTheCommand)
         const char* name;
         std::function<void(const GameFolder&)> spoil;
     };
-    HANDLE held = INVALID_HANDLE_VALUE;
+    std::optional<HeldFile> held;
     const Opener cases[] = {
         {"deleted after start", [](const GameFolder& g) { DeleteFileW(Package(g).c_str()); }},
         {"text file", [](const GameFolder& g) { WriteText(Package(g), "not a package\r\n"); }},
@@ -249,10 +188,7 @@ TEST(Restore, APackageThatCannotBeOpenedDisablesTheCommand)
              WriteBytes(Package(g), image);
          }},
         {"64-bit image", CopiesFixture(L"windres64.ipk")},
-        {"unreadable", [&held](const GameFolder& g) {
-             held = CreateFileW(Package(g).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-             ASSERT_NE(held, INVALID_HANDLE_VALUE);
-         }},
+        {"unreadable", [&held](const GameFolder& g) { held.emplace(Package(g), 0); }},
     };
     for (const Opener& c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,9 +196,7 @@ TEST(Restore, APackageThatCannotBeOpenedDisablesTheCommand)
         WriteOldTiles(game);
         WriteBytes(Package(game), MakeStockPackage(StockTiles()));
         Velmora app;
-        app.Start(game);
-        HWND main = app.MainWindow();
-        ASSERT_NE(main, nullptr);
+        HWND main = app.Open(game);
         ASSERT_TRUE(N10Enabled(main));
         c.spoil(game);
 
@@ -275,15 +209,11 @@ TEST(Restore, APackageThatCannotBeOpenedDisablesTheCommand)
         for (int i = 0; i < 12; ++i)
             EXPECT_EQ(ReadBytes(game.Tile(i)), OldTile(i));
 
-        if (held != INVALID_HANDLE_VALUE) {
-            CloseHandle(held);
-            held = INVALID_HANDLE_VALUE;
-        }
+        held.reset();
         // A good package now changes nothing: the item stays off for the run.
         WriteBytes(Package(game), MakeStockPackage(StockTiles()));
         EXPECT_FALSE(N10Enabled(main));
-        PostMessageW(main, WM_CLOSE, 0, 0);
-        EXPECT_TRUE(app.WaitExit());
+        EXPECT_TRUE(app.Close());
     }
 }
 
@@ -294,23 +224,21 @@ TEST(Restore, TheCommandIsOnlyEnabledByAPackageFileAtStart)
         if (folder)
             CreateDirectoryW(Package(game).c_str(), nullptr);
         Velmora app;
-        app.Start(game);
-        HWND main = app.MainWindow();
-        ASSERT_NE(main, nullptr);
+        HWND main = app.Open(game);
         EXPECT_FALSE(N10Enabled(main)) << folder;
         if (!folder) {
             WriteBytes(Package(game), MakeStockPackage(StockTiles()));
             EXPECT_FALSE(N10Enabled(main));
         }
-        PostMessageW(main, WM_CLOSE, 0, 0);
-        EXPECT_TRUE(app.WaitExit());
+        EXPECT_TRUE(app.Close());
     }
 }
 
 TEST(Restore, PackagesOfTheRealToolchainAndNoCodeRun)
 {
     if (!FileExists(Fixture(L"windres.ipk")))
-        GTEST_SKIP() << "package fixtures were not built (python3 or the i686 toolchain missing)";
+        GTEST_SKIP() << "no package fixtures in " << Narrow(Fixture(L"")) << ": python3 or the i686 toolchain "
+                        "(windres, gcc) was missing when the build was configured";
     const auto tiles = FixtureTiles();
     RunCases({
         {"windres and ld", CopiesFixture(L"windres.ipk"), L"", 12, tiles},
@@ -321,9 +249,7 @@ TEST(Restore, PackagesOfTheRealToolchainAndNoCodeRun)
 TEST(Restore, DamagedEntriesStopAtTheirTile)
 {
     const auto stock = StockTiles();
-    std::vector<PackageResource> eleven;
-    for (int i = 0; i < 11; ++i)
-        eleven.push_back({static_cast<std::uint16_t>(i + 1), MakeStockTileEntry(StockTile(i))});
+    const std::vector<PackageResource> eleven = samples::TileResources({stock.begin(), stock.begin() + 11});
     Bytes corrupt = MakeStockTileEntry(StockTile(3));
     corrupt[6] = 0x07;   // a block of the reserved type
     Bytes trailing = MakeStockTileEntry(StockTile(8));

@@ -177,7 +177,7 @@ TEST(SettingsDialog, ShowsTheFormDefinitionFilledWithTheDefaults)
     EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(s.main) != FALSE; }));
     EXPECT_EQ(s.Value(L"Page"), L"0");
     EXPECT_EQ(s.Value(L"Colors"), L"4");
-    ASSERT_TRUE(CloseMain(s.app, s.main));
+    ASSERT_TRUE(s.app.Close());
 }
 
 TEST(SettingsDialog, RemembersTheActiveTab)
@@ -228,7 +228,7 @@ TEST(SettingsDialog, ShowsValuesOutsideTheRangesAtTheNearerEnd)
     EXPECT_FALSE(IsEnabled(s.Item(kEdit1)));
     EXPECT_EQ(WindowText(s.Item(kEdit1)), L"-game cstrike");
     ASSERT_TRUE(CloseSettings(s.form, CloseWay::Button1));
-    ASSERT_TRUE(CloseMain(s.app, s.main));
+    ASSERT_TRUE(s.app.Close());
     EXPECT_EQ(s.Value(L"Colors"), L"2");
     EXPECT_EQ(s.Value(L"Brightness"), L"100");
     EXPECT_EQ(s.Value(L"Contrast"), L"1");
@@ -246,7 +246,7 @@ TEST(SettingsDialog, PaletteOutsideTheRadioButtonsKeepsTheCheckedOne)
         ASSERT_NE(s.form, nullptr);
         EXPECT_TRUE(IsChecked(s.Item(kRadioButton1 + 4))) << Narrow(colors);
         ASSERT_TRUE(CloseSettings(s.form, CloseWay::CloseBox));
-        ASSERT_TRUE(CloseMain(s.app, s.main));
+        ASSERT_TRUE(s.app.Close());
         EXPECT_EQ(s.Value(L"Colors"), L"5") << Narrow(colors);
     }
 }
@@ -277,7 +277,7 @@ TEST(SettingsDialog, PictureCheckBoxesShowTheStoredValuesAndWriteThemBack)
             return true;
         }));
         ASSERT_TRUE(CloseSettings(s.form, CloseWay::Button1));
-        ASSERT_TRUE(CloseMain(s.app, s.main));
+        ASSERT_TRUE(s.app.Close());
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(s.Value(boxes[i].key), i == odd ? L"0" : L"1") << odd << " " << i;
     }
@@ -301,7 +301,7 @@ TEST(SettingsDialog, CheckBoxesEnableTheirControlsOnlyOnChange)
     EXPECT_TRUE(IsEnabled(s.Item(kEdit2)));
     EXPECT_FALSE(IsEnabled(s.Item(kEdit1)));
     ASSERT_TRUE(CloseSettings(s.form, CloseWay::Button1));
-    ASSERT_TRUE(CloseMain(s.app, s.main));
+    ASSERT_TRUE(s.app.Close());
     EXPECT_EQ(s.Value(L"Text"), L"1");
     EXPECT_EQ(s.Value(L"RunParamEn"), L"0");
 }
@@ -326,7 +326,7 @@ TEST(SettingsDialog, SpinEditsAreReadAsTypedAndClampedWhenLeft)
         ASSERT_TRUE(WaitUntil([&] { return WindowText(x) == L"999"; })) << c.name << ": " << Narrow(WindowText(x));
         SetText(s.Item(kSpinEdit2), L"");
         ASSERT_TRUE(CloseSettings(s.form, c.way)) << c.name;
-        ASSERT_TRUE(CloseMain(s.app, s.main));
+        ASSERT_TRUE(s.app.Close());
         EXPECT_EQ(s.Value(L"textpos.x"), c.x) << c.name;
         EXPECT_EQ(s.Value(L"textpos.y"), L"0") << c.name;
     }
@@ -343,7 +343,7 @@ TEST(SettingsDialog, SpinEditsReadTextByTheIntegerRules)
         ASSERT_NE(s.form, nullptr);
         SetText(s.Item(kSpinEdit2), c.text);  // pasted text is not filtered
         ASSERT_TRUE(CloseSettings(s.form, CloseWay::SystemMenu));
-        ASSERT_TRUE(CloseMain(s.app, s.main));
+        ASSERT_TRUE(s.app.Close());
         EXPECT_EQ(s.Value(L"textpos.y"), c.value) << Narrow(c.text);
     }
 }
@@ -396,7 +396,7 @@ TEST(SettingsDialog, FailedWriteAtCloseIsReportedAndTheDialogCloses)
     EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(s.form); }));
     EXPECT_EQ(ReadConfig(s.game), before);
     locked.reset();
-    ASSERT_TRUE(CloseMain(s.app, s.main));
+    ASSERT_TRUE(s.app.Close());
     EXPECT_EQ(s.Value(L"Colors"), L"2");
 }
 
@@ -421,7 +421,7 @@ TEST(SettingsDialog, FontChoiceStoresTheFourFontFieldsAtOnce)
         PressButton(dialog, confirm ? IDOK : IDCANCEL);
         ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }));
         ASSERT_TRUE(CloseSettings(s.form, CloseWay::Button1));
-        ASSERT_TRUE(CloseMain(s.app, s.main));
+        ASSERT_TRUE(s.app.Close());
         EXPECT_EQ(s.Value(L"font.name"), L"Liberation Serif") << confirm;
         EXPECT_EQ(s.Value(L"font.size"), L"14") << confirm;
         EXPECT_EQ(s.Value(L"font.style"), confirm ? L"6" : L"2") << confirm;
@@ -435,8 +435,8 @@ TEST(SettingsDialog, ShortcutCheckBoxFollowsTheDesktop)
     TestDesktop desktop(game.Root() + L"Desktop");
     WriteText(desktop.Shortcut(), "not a link");
     Velmora app;
-    app.Start(game);
-    const auto [main, form] = MainAndSettings(app);
+    const HWND main = app.Open(game);
+    const HWND form = OpenSettings(app, main);
     ASSERT_NE(form, nullptr);
     // The first showing finds the shortcut, checks the box and writes it again.
     EXPECT_TRUE(IsChecked(DialogItem(form, kCheckBox1)));
@@ -463,7 +463,7 @@ TEST(SettingsDialog, ShortcutCheckBoxFollowsTheDesktop)
     EXPECT_FALSE(IsChecked(DialogItem(form, kCheckBox1)));
     EXPECT_FALSE(FileExists(desktop.Shortcut()));
     ASSERT_TRUE(CloseSettings(form, CloseWay::Button1));
-    ASSERT_TRUE(CloseMain(app, main));
+    ASSERT_TRUE(app.Close());
 }
 
 TEST(SettingsDialog, ShortcutThatCannotBeWrittenIsReportedAndLeavesTheBoxUnchecked)
@@ -475,9 +475,7 @@ TEST(SettingsDialog, ShortcutThatCannotBeWrittenIsReportedAndLeavesTheBoxUncheck
     auto locked = std::make_unique<ImmutableScope>(desktop.Shortcut());
     const std::wstring report = L"Cannot create file \"" + desktop.Shortcut() + L"\". ";
     Velmora app;
-    app.Start(game);
-    HWND main = app.MainWindow();
-    ASSERT_NE(main, nullptr);
+    HWND main = app.Open(game);
 
     // The first showing finds the shortcut and cannot write it again; the
     // verb box still follows the registry.
@@ -502,7 +500,7 @@ TEST(SettingsDialog, ShortcutThatCannotBeWrittenIsReportedAndLeavesTheBoxUncheck
     ASSERT_TRUE(WaitUntil([&] { return ReadText(desktop.Shortcut()).compare(0, 1, "L") == 0; }));
     EXPECT_TRUE(IsChecked(DialogItem(form, kCheckBox1)));
     ASSERT_TRUE(CloseSettings(form, CloseWay::Button1));
-    ASSERT_TRUE(CloseMain(app, main));
+    ASSERT_TRUE(app.Close());
 }
 
 TEST(SettingsDialog, VerbCheckBoxRegistersAndRemovesTheUsersVerb)
@@ -537,7 +535,7 @@ TEST(SettingsDialog, VerbCheckBoxRegistersAndRemovesTheUsersVerb)
     EXPECT_FALSE(IsChecked(box));
     EXPECT_EQ(verbs.Count(), 0);
     ASSERT_TRUE(CloseSettings(s.form, CloseWay::Button1));
-    ASSERT_TRUE(CloseMain(s.app, s.main));
+    ASSERT_TRUE(s.app.Close());
 }
 
 // A version that knew only BMP and JPEG put the verb on .bmp, .jpg and .jpeg:
@@ -553,5 +551,5 @@ TEST(SettingsDialog, VerbOfAnEarlierVersionIsExtendedToEveryPictureKind)
     Settle(s.form);
     EXPECT_EQ(verbs.Count(), 8);
     ASSERT_TRUE(CloseSettings(s.form, CloseWay::Button1));
-    ASSERT_TRUE(CloseMain(s.app, s.main));
+    ASSERT_TRUE(s.app.Close());
 }

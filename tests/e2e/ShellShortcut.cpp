@@ -46,21 +46,6 @@ protected:
         ASSERT_TRUE(app.WaitExit()) << "the window stayed open";
     }
 
-    // A switch that fails shows the default error report with `text` and
-    // leaves the window open.
-    void RunFailingSwitch(const GameFolder& game, const std::wstring& text)
-    {
-        Velmora app;
-        app.Start(game, L"/placeshortcut");
-        if (!ExpectBoxAndPressOk(app, {text}))
-            return;
-        HWND main = app.MainWindow();
-        EXPECT_NE(main, nullptr) << "a failed switch leaves the window open";
-        EXPECT_TRUE(app.Running());
-        PostMessageW(main, WM_CLOSE, 0, 0);
-        EXPECT_TRUE(app.WaitExit());
-    }
-
     void ExpectShortcutTo(const std::wstring& linkPath, const GameFolder& game) { ExpectShortcutTo(linkPath, game.Exe()); }
     void ExpectShortcutTo(const std::wstring& linkPath, const std::wstring& exe)
     {
@@ -168,7 +153,7 @@ TEST_F(ShellShortcut, DesktopValueOfAnotherTypeIsReported)
     GameFolder game;
     const TestDesktop desktop(game.Root() + L"Desktop");
     RegWrite(HKEY_CURRENT_USER, kShellFolders, L"Desktop", REG_DWORD, {1, 0, 0, 0});
-    RunFailingSwitch(game, L"Invalid data type for 'Desktop'");
+    ExpectSwitchFails(game, L"/placeshortcut", L"Invalid data type for 'Desktop'");
     EXPECT_FALSE(FileExists(desktop.Shortcut()));
 
     for (DWORD type : {REG_BINARY, REG_MULTI_SZ, REG_NONE}) {
@@ -191,7 +176,7 @@ TEST_F(ShellShortcut, MissingShellLinkObjectIsReported)
 
     GameFolder game;
     const TestDesktop desktop(game.Root() + L"Desktop");
-    RunFailingSwitch(game, L"Cannot create the shell link object.");
+    ExpectSwitchFails(game, L"/placeshortcut", L"Cannot create the shell link object.");
     EXPECT_FALSE(FileExists(desktop.Shortcut()));
 }
 
@@ -227,7 +212,7 @@ TEST_F(ShellShortcut, ShortcutThatCannotBeSavedIsReported)
         SCOPED_TRACE(c.name);
         {
             const auto locked = c.setup();
-            RunFailingSwitch(game, L"Cannot create file \"" + link + L"\". ");
+            ExpectSwitchFails(game, L"/placeshortcut", L"Cannot create file \"" + link + L"\". ");
         }
         c.check();
         DeleteFileW(link.c_str());

@@ -55,20 +55,6 @@ protected:
         ASSERT_TRUE(app.WaitExit()) << "the window stayed open after " << Narrow(arguments);
     }
 
-    // A failing switch reports through the default error report and leaves
-    // the window open.
-    static void RunFailing(const GameFolder& game, const std::wstring& arguments, const std::wstring& message)
-    {
-        Velmora app;
-        app.Start(game, arguments);
-        ASSERT_TRUE(ExpectBoxAndPressOk(app, {message}));
-        HWND main = app.MainWindow();
-        ASSERT_NE(main, nullptr);
-        EXPECT_TRUE(app.Running());
-        PostMessageW(main, WM_CLOSE, 0, 0);
-        EXPECT_TRUE(app.WaitExit());
-    }
-
     static void ExpectVerbAt(const std::wstring& verbKey, const std::wstring& exe)
     {
         const RegValue text = RegRead(HKEY_CURRENT_USER, verbKey, L"");
@@ -251,7 +237,7 @@ TEST_F(ShellVerb, RefusedKeyIsReportedAsAFailedWrite)
     RegCreate(HKEY_CURRENT_USER, kUserAssociations);
     RegCreate(HKEY_CURRENT_USER, std::wstring(kUserAssociations) + L"\\.jpg", true);
     GameFolder game;
-    RunFailing(game, L"/associate", L"Failed to set data for ''");
+    ExpectSwitchFails(game, L"/associate", L"Failed to set data for ''");
     ExpectVerbAt(UserVerb(L".bmp"), game.Exe());
     EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, std::wstring(kUserAssociations) + L"\\.jpg\\shell"));
     // The registration ends there: no extension after it has the verb.

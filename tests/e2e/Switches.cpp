@@ -18,14 +18,11 @@ int TileCount(const GameFolder& game)
 
 // The run is an interactive one: the menu still answers after the activation
 // step; then the user closes the main window.
-void ExpectInteractiveAndClose(Velmora& app)
+void ExpectInteractiveAndClose(Velmora& app, HWND main)
 {
-    HWND main = app.MainWindow();
-    ASSERT_NE(main, nullptr);
     ASSERT_TRUE(WaitInteractive(app, main));
     EXPECT_TRUE(app.Running());
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(app.WaitExit());
+    EXPECT_TRUE(app.Close());
 }
 
 }  // namespace
@@ -57,8 +54,7 @@ TEST(Switches, AnythingButTheWholeSwitchLeavesAnInteractiveRun)
                                            ? L"\"" + picture + L"\""
                                            : std::wstring(first) + L" \"" + picture + L"\"";
         Velmora app;
-        app.Start(game, arguments);
-        ExpectInteractiveAndClose(app);
+        ExpectInteractiveAndClose(app, app.Open(game, arguments));
         EXPECT_EQ(ReadText(game.Config()), DefaultsFile());
         EXPECT_EQ(TileCount(game), 0);
     }
@@ -93,8 +89,8 @@ TEST(Switches, FailedActionLeavesTheWindowOpen)
     const std::wstring picture = game.Root() + L"damaged.bmp";
     WriteText(picture, "BM this is not a picture");
     Velmora app;
-    app.Start(game, L"/setbg \"" + picture + L"\"");
+    HWND main = app.Open(game, L"/setbg \"" + picture + L"\"");
     ASSERT_TRUE(ExpectBoxAndPressOk(app, {L"Bitmap image is not valid."}));
-    ExpectInteractiveAndClose(app);
+    ExpectInteractiveAndClose(app, main);
     EXPECT_EQ(ReadText(game.Config()), DefaultsFile());
 }

@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string>
 
+#include "Backgrounds.h"
 #include "Driver.h"
 #include "Pictures.h"
 #include "UnixTools.h"
@@ -41,8 +42,6 @@ std::vector<std::uint8_t> AlphaBands(int width, int height)
         }
     return alpha;
 }
-
-std::vector<std::uint8_t> OldTile(int t) { return std::vector<std::uint8_t>(100 + t, static_cast<std::uint8_t>(0x30 + t)); }
 
 std::vector<std::uint8_t> WebpFixture(const wchar_t* name)
 {
@@ -96,8 +95,7 @@ TEST(WebpPictures, TilesMatchDwebpsPixelsLaidOverWhite)
 TEST(WebpPictures, DamagedAndHugePicturesWriteNothing)
 {
     GameFolder game;
-    for (int t = 0; t < 12; ++t)
-        WriteBytes(game.Tile(t), OldTile(t));
+    WriteOldTiles(game);
     std::vector<std::uint8_t> cut = WebpFixture(L"lossy-alpha.webp");
     cut.resize(cut.size() * 2 / 3);
     // 16383 x 16383 in the lossy frame header, 16384 x 16384 in the lossless one.
@@ -121,16 +119,7 @@ TEST(WebpPictures, DamagedAndHugePicturesWriteNothing)
         SCOPED_TRACE(Narrow(c.name));
         const std::wstring path = game.Root() + c.name;
         WriteBytes(path, c.bytes);
-        Velmora app;
-        app.Start(game, L"/setbg \"" + path + L"\"");
-        MessageBoxInfo box;
-        ASSERT_TRUE(app.WaitMessageBox(box, std::chrono::seconds(60)));
-        CheckBox(box, {c.text});
-        EXPECT_TRUE(Dismiss(box.window));
-        PostMessageW(app.MainWindow(), WM_CLOSE, 0, 0);
-        EXPECT_TRUE(app.WaitExit());
-        for (int t = 0; t < 12; ++t)
-            EXPECT_EQ(ReadBytes(game.Tile(t)), OldTile(t)) << "tile " << t;
-        EXPECT_EQ(BackgroundFiles(game).size(), 12u);
+        ASSERT_TRUE(RunFailingSetBg(game, path, c.text).reported);
+        ExpectOldTiles(game);
     }
 }

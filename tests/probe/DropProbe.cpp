@@ -13,6 +13,13 @@
 #include <cstring>
 #include <vector>
 
+namespace {
+
+struct GlobalFreeFn { void operator()(HGLOBAL h) const { GlobalFree(h); } };
+using GlobalMemory = ScopedHandle<HGLOBAL, GlobalFreeFn>;
+
+}  // namespace
+
 std::string ProbeAnswer()
 {
     const std::wstring input = probe::Input();
@@ -33,10 +40,10 @@ std::string ProbeAnswer()
         names += lines[i] + L'\0';
     names += L'\0';
     const std::size_t bytes = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+    GlobalMemory memory(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes));
     if (!memory)
         return "out of memory";
-    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory.get()));
     drop->pFiles = sizeof(DROPFILES);
     RECT client{};
     GetClientRect(window, &client);
@@ -44,11 +51,10 @@ std::string ProbeAnswer()
     drop->fNC = FALSE;
     drop->fWide = TRUE;
     std::memcpy(reinterpret_cast<BYTE*>(drop) + sizeof(DROPFILES), names.data(), names.size() * sizeof(wchar_t));
-    GlobalUnlock(memory);
-    // The receiver frees it with DragFinish.
-    if (!PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0)) {
-        GlobalFree(memory);
+    GlobalUnlock(memory.get());
+    if (!PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(memory.get()), 0))
         return "not posted";
-    }
+    // The receiver frees it with DragFinish.
+    memory.release();
     return "posted";
 }

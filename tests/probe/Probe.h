@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ProbeFiles.h"
+#include "core/win/Handles.h"
 
 // The probe's answer, asked from inside the program's process.
 std::string ProbeAnswer();
@@ -38,14 +39,13 @@ inline std::wstring FileStem()
 // What the driver wrote for this probe (UTF-8), empty when nothing.
 inline std::wstring Input()
 {
-    HANDLE h = CreateFileW((FileStem() + L".in").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                           nullptr);
-    if (h == INVALID_HANDLE_VALUE)
+    const FileHandle file(CreateFileW((FileStem() + L".in").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
+    if (!file)
         return {};
-    std::string bytes(GetFileSize(h, nullptr), '\0');
+    std::string bytes(GetFileSize(file.get(), nullptr), '\0');
     DWORD read = 0;
-    ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-    CloseHandle(h);
+    ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
     bytes.resize(read);
     int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     std::wstring text(static_cast<std::size_t>(n), L'\0');
@@ -58,10 +58,11 @@ inline DWORD WINAPI Run(void*)
     const std::string out = ProbeAnswer();
     std::wstring file = FileStem() + L".txt";
     std::wstring temp = file + L".new";
-    HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(h, out.data(), static_cast<DWORD>(out.size()), &written, nullptr);
-    CloseHandle(h);
+    {
+        const FileHandle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        DWORD written = 0;
+        WriteFile(file.get(), out.data(), static_cast<DWORD>(out.size()), &written, nullptr);
+    }
     MoveFileExW(temp.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING);
     FreeLibraryAndExitThread(self, 0);
 }
@@ -72,9 +73,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void*)
 {
     if (reason == DLL_PROCESS_ATTACH) {
         probe::self = instance;
-        HANDLE thread = CreateThread(nullptr, 0, probe::Run, nullptr, 0, nullptr);
-        if (thread)
-            CloseHandle(thread);
+        const KernelHandle thread(CreateThread(nullptr, 0, probe::Run, nullptr, 0, nullptr));
     }
     return TRUE;
 }

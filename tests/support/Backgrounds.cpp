@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Pictures.h"
+
 std::wstring StockPackageOf(const GameFolder& game) { return game.Root() + L"cs16img.ipk"; }
 
 std::wstring PreviousPackageOf(const GameFolder& game) { return game.Root() + L"Velmora-previous.ipk"; }
@@ -36,6 +38,23 @@ std::vector<Bytes> ReadTiles(const GameFolder& game)
     for (int i = 0; i < 12; ++i)
         tiles.push_back(FileExists(game.Tile(i)) ? ReadBytes(game.Tile(i)) : Bytes());
     return tiles;
+}
+
+Bytes OldTile(int index) { return Bytes(100 + index, static_cast<std::uint8_t>(0x30 + index)); }
+
+void WriteOldTiles(const GameFolder& game)
+{
+    std::vector<Bytes> tiles;
+    for (int i = 0; i < 12; ++i)
+        tiles.push_back(OldTile(i));
+    WriteTiles(game, tiles);
+}
+
+void ExpectOldTiles(const GameFolder& game)
+{
+    for (int t = 0; t < 12; ++t)
+        EXPECT_EQ(ReadBytes(game.Tile(t)), OldTile(t)) << "tile " << t;
+    EXPECT_EQ(BackgroundFiles(game).size(), 12u);
 }
 
 bool ItemEnabled(HWND main, const wchar_t* caption) { return FindMenuItem(main, caption).enabled; }

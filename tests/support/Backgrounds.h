@@ -4,8 +4,8 @@
 
 #include "Driver.h"
 
-// The stock package, the previous background and the menu commands that put
-// them back, for the suites of the restore and the kept backgrounds.
+// The tiles a game folder holds before a change, the stock package, the
+// previous background and the menu commands that put them back.
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -18,6 +18,13 @@ std::vector<Bytes> StockTiles();
 void WriteTiles(const GameFolder& game, const std::vector<Bytes>& tiles);
 // The twelve tiles as they stand; an absent tile reads as empty.
 std::vector<Bytes> ReadTiles(const GameFolder& game);
+
+// Tiles a game folder holds before a change that must leave them alone: a
+// few bytes each, none of them a picture.
+Bytes OldTile(int index);
+void WriteOldTiles(const GameFolder& game);
+// The old tiles are all still there byte for byte, and nothing beside them.
+void ExpectOldTiles(const GameFolder& game);
 
 const wchar_t kRestoreItem[] = L"Восстановить картинку";
 const wchar_t kUndoItem[] = L"Вернуть предыдущий фон";

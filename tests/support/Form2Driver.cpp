@@ -2,68 +2,10 @@
 
 #include <commctrl.h>
 
-#include <optional>
 #include <stdexcept>
 
 #include "ui/Form2.h"
 #include "ui/InputBox.h"
-
-namespace {
-
-struct ItemSearch {
-    int id;
-    HWND found;
-};
-
-BOOL CALLBACK MatchItem(HWND window, LPARAM param)
-{
-    auto* search = reinterpret_cast<ItemSearch*>(param);
-    if (GetDlgCtrlID(window) == search->id) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// The text in the ANSI code page, or nothing when it does not fit.
-std::optional<std::string> ToAnsi(const std::wstring& text)
-{
-    if (text.empty())
-        return std::string();
-    BOOL lost = FALSE;
-    int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), nullptr,
-                                0, nullptr, &lost);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), out.data(), n,
-                        nullptr, &lost);
-    if (lost)
-        return std::nullopt;
-    return out;
-}
-
-std::vector<std::wstring> Lines(const std::wstring& text)
-{
-    std::vector<std::wstring> lines;
-    std::wstring line;
-    for (wchar_t c : text) {
-        if (c == L'\n') {
-            lines.push_back(line);
-            line.clear();
-        } else if (c != L'\r') {
-            line += c;
-        }
-    }
-    if (!line.empty())
-        lines.push_back(line);
-    return lines;
-}
-
-bool SameText(const std::wstring& a, const std::wstring& b)
-{
-    return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
-}
-
-}  // namespace
 
 HWND OpenSettings(const Velmora& app, HWND main)
 {
@@ -72,22 +14,6 @@ HWND OpenSettings(const Velmora& app, HWND main)
     if (form)
         Settle(form);
     return form;
-}
-
-MainAndSettingsWindows MainAndSettings(const Velmora& app)
-{
-    MainAndSettingsWindows windows;
-    windows.main = app.MainWindow();
-    if (windows.main)
-        windows.form = OpenSettings(app, windows.main);
-    return windows;
-}
-
-HWND DialogItem(HWND form, int id)
-{
-    ItemSearch search{id, nullptr};
-    EnumChildWindows(form, MatchItem, reinterpret_cast<LPARAM>(&search));
-    return search.found;
 }
 
 bool IsChecked(HWND button) { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
@@ -105,31 +31,27 @@ std::vector<std::wstring> TabCaptions(HWND tabs, DWORD pid, std::vector<RECT>* i
 {
     std::vector<std::wstring> captions;
     std::vector<RECT> rects;
-    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-    if (!process)
-        return captions;
     constexpr std::size_t kChars = 256;
-    auto* remote = static_cast<BYTE*>(
-        VirtualAllocEx(process, nullptr, sizeof(TCITEMW) + kChars * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE));
+    const RemoteMemory remote(pid, sizeof(TCITEMW) + kChars * sizeof(wchar_t));
+    if (!remote)
+        return captions;
+    auto* address = static_cast<BYTE*>(remote.Address());
     const int count = static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
-    for (int i = 0; remote && i < count; ++i) {
+    for (int i = 0; i < count; ++i) {
         RECT rect{};
-        SendMessageW(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(remote));
-        ReadProcessMemory(process, remote, &rect, sizeof(rect), nullptr);
+        SendMessageW(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(address));
+        remote.Read(&rect, sizeof(rect));
         rects.push_back(rect);
         TCITEMW item{};
         item.mask = TCIF_TEXT;
-        item.pszText = reinterpret_cast<wchar_t*>(remote + sizeof(TCITEMW));
+        item.pszText = reinterpret_cast<wchar_t*>(address + sizeof(TCITEMW));
         item.cchTextMax = kChars;
-        WriteProcessMemory(process, remote, &item, sizeof(item), nullptr);
-        SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(remote));
+        remote.Write(&item, sizeof(item));
+        SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(address));
         wchar_t text[kChars] = {};
-        ReadProcessMemory(process, remote + sizeof(TCITEMW), text, sizeof(text) - sizeof(wchar_t), nullptr);
+        remote.Read(text, sizeof(text) - sizeof(wchar_t), sizeof(TCITEMW));
         captions.emplace_back(text);
     }
-    if (remote)
-        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-    CloseHandle(process);
     if (itemRects)
         *itemRects = rects;
     return captions;
@@ -213,57 +135,12 @@ bool CloseSettings(HWND form, CloseWay way)
     return WaitUntil([&] { return !IsWindowVisible(form); });
 }
 
-bool CloseMain(Velmora& app, HWND main)
-{
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    return app.WaitExit();
-}
-
-void WriteConfig(const GameFolder& game, const std::wstring& text)
-{
-    const std::optional<std::string> ansi = ToAnsi(text);
-    WriteText(game.Config(), ansi ? *ansi : UnicodeFile(text));
-}
-
-std::wstring ReadConfig(const GameFolder& game)
-{
-    if (!FileExists(game.Config()))
-        return {};
-    return ConfigText(ReadText(game.Config()));
-}
-
-std::wstring ConfigValue(const std::wstring& config, const std::wstring& section, const std::wstring& key)
-{
-    bool inside = false;
-    for (const std::wstring& line : Lines(config)) {
-        if (!line.empty() && line[0] == L'[') {
-            inside = SameText(line.substr(1, line.find(L']') - 1), section);
-            continue;
-        }
-        const auto equals = line.find(L'=');
-        if (inside && equals != std::wstring::npos && SameText(line.substr(0, equals), key))
-            return line.substr(equals + 1);
-    }
-    return L"<none>";
-}
-
-std::vector<std::wstring> ConfigSections(const std::wstring& config)
-{
-    std::vector<std::wstring> sections;
-    for (const std::wstring& line : Lines(config))
-        if (!line.empty() && line[0] == L'[')
-            sections.push_back(line.substr(1, line.find(L']') - 1));
-    return sections;
-}
-
 SettingsSession::SettingsSession(const std::wstring& config)
 {
     if (!config.empty())
-        WriteConfig(game, config);
-    app.Start(game);
-    main = app.MainWindow();
-    if (main)
-        form = OpenSettings(app, main);
+        WriteConfigText(game, config);
+    main = app.Open(game);
+    form = OpenSettings(app, main);
 }
 
 HWND WaitInputBox(const Velmora& app)

@@ -10,18 +10,9 @@
 
 // Opens the dialog through the main window's "Настройки" item and waits for it.
 HWND OpenSettings(const Velmora& app, HWND main);
-// The main window of a program just started and its settings dialog, opened
-// through the menu; the dialog is null when either does not appear in time.
-struct MainAndSettingsWindows {
-    HWND main = nullptr;
-    HWND form = nullptr;
-};
-MainAndSettingsWindows MainAndSettings(const Velmora& app);
 // The input box the program shows (for a preset's name), once its edit
 // field is there; null when none appears in time.
 HWND WaitInputBox(const Velmora& app);
-// A control of the dialog by its identifier, searched through the tab pages.
-HWND DialogItem(HWND form, int id);
 bool IsChecked(HWND button);
 bool IsEnabled(HWND window);
 int TrackBarPosition(HWND bar);
@@ -47,22 +38,9 @@ enum class CloseWay { Button1, CloseBox, SystemMenu, AltF4 };
 // Closes the dialog the given way and waits until it is hidden.
 bool CloseSettings(HWND form, CloseWay way);
 
-// Closes the main window and waits for the program to end, so that the
-// configuration file holds the run's settings.
-bool CloseMain(Velmora& app, HWND main);
-
-// Text of the configuration file. It is written as a user's file would be:
-// in the ANSI code page when the text fits it (a file of an earlier version),
-// in UTF-16 otherwise (as the program makes files); it is read either way.
-void WriteConfig(const GameFolder& game, const std::wstring& text);
-std::wstring ReadConfig(const GameFolder& game);
-// The value of key=... in a section of the file, or "<none>".
-std::wstring ConfigValue(const std::wstring& config, const std::wstring& section, const std::wstring& key);
-// The section names in file order.
-std::vector<std::wstring> ConfigSections(const std::wstring& config);
-
 // The program started in its own game folder, with a configuration file when
-// `config` is not empty, and its settings dialog open.
+// `config` is not empty, and its settings dialog open; the test fails at once
+// when the main window does not come (the dialog is null when it does not).
 struct SettingsSession {
     GameFolder game;
     Velmora app;

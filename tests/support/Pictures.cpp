@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include "../unit/JpegSamples.h"
+#include "TestHandles.h"
 #include "core/LittleEndian.h"
 
 namespace {
@@ -173,28 +174,25 @@ namespace {
 
 void DrawFrame(HDC dc)
 {
-    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    const GdiObject red(CreateSolidBrush(RGB(255, 0, 0)));
+    const GdiObject blue(CreateSolidBrush(RGB(0, 0, 255)));
     RECT left{0, 0, 100, 100}, right{134, 0, 200, 100};
-    FillRect(dc, &left, red);
-    FillRect(dc, &right, blue);
-    DeleteObject(red);
-    DeleteObject(blue);
+    FillRect(dc, &left, static_cast<HBRUSH>(red.get()));
+    FillRect(dc, &right, static_cast<HBRUSH>(blue.get()));
 }
 
 }  // namespace
 
 void MakeEmf(const std::wstring& path)
 {
-    HDC ref = GetDC(nullptr);
+    const WindowDc ref(nullptr);
     // The frame in .01 mm, for 200x100 device pixels of the reference DC.
-    const int mmX = GetDeviceCaps(ref, HORZSIZE) * 100, mmY = GetDeviceCaps(ref, VERTSIZE) * 100;
-    const int pxX = GetDeviceCaps(ref, HORZRES), pxY = GetDeviceCaps(ref, VERTRES);
+    const int mmX = GetDeviceCaps(ref.get(), HORZSIZE) * 100, mmY = GetDeviceCaps(ref.get(), VERTSIZE) * 100;
+    const int pxX = GetDeviceCaps(ref.get(), HORZRES), pxY = GetDeviceCaps(ref.get(), VERTRES);
     RECT frame{0, 0, MulDiv(200, mmX, pxX), MulDiv(100, mmY, pxY)};
-    HDC dc = CreateEnhMetaFileW(ref, path.c_str(), &frame, nullptr);
-    ReleaseDC(nullptr, ref);
+    HDC dc = CreateEnhMetaFileW(ref.get(), path.c_str(), &frame, nullptr);
     DrawFrame(dc);
-    DeleteEnhMetaFile(CloseEnhMetaFile(dc));
+    const EnhancedMetafile written(CloseEnhMetaFile(dc));
 }
 
 void MakeWmf(const std::wstring& path, bool placeable)
@@ -203,11 +201,10 @@ void MakeWmf(const std::wstring& path, bool placeable)
     SetWindowExtEx(dc, 200, 100, nullptr);
     SetWindowOrgEx(dc, 0, 0, nullptr);
     DrawFrame(dc);
-    HMETAFILE mf = CloseMetaFile(dc);
-    const UINT size = GetMetaFileBitsEx(mf, 0, nullptr);
+    const WindowsMetafile mf(CloseMetaFile(dc));
+    const UINT size = GetMetaFileBitsEx(mf.get(), 0, nullptr);
     std::vector<std::uint8_t> bits(size);
-    GetMetaFileBitsEx(mf, size, bits.data());
-    DeleteMetaFile(mf);
+    GetMetaFileBitsEx(mf.get(), size, bits.data());
     std::vector<std::uint8_t> file;
     if (placeable) {
         std::vector<std::uint8_t> h(22, 0);
@@ -304,13 +301,25 @@ bool RunSetBg(const GameFolder& game, const std::wstring& picture)
 {
     Velmora app;
     app.Start(game, L"/setbg \"" + picture + L"\"");
-    if (app.WaitExit(std::chrono::seconds(60)))
-        return true;
+    return app.ExpectExit(std::chrono::seconds(60));
+}
+
+FailedSetBg RunFailingSetBg(const GameFolder& game, const std::wstring& picture, const std::wstring& text)
+{
+    SCOPED_TRACE(Narrow(picture));
+    FailedSetBg run;
+    Velmora app;
+    app.Start(game, L"/setbg \"" + picture + L"\"");
     MessageBoxInfo box;
-    if (app.WaitMessageBox(box, std::chrono::milliseconds(0)))
-        ADD_FAILURE() << "message box: " << Narrow(box.text);
-    app.Kill();
-    return false;
+    run.reported = WaitBox(app, {text}, box);
+    if (!run.reported)
+        return run;
+    HWND main = app.MainWindow();
+    run.status = WindowText(FindChild(main, L"Static"));
+    EXPECT_TRUE(Dismiss(box.window));
+    ExpectStaysOpen(app, main);
+    EXPECT_TRUE(app.Close());
+    return run;
 }
 
 std::vector<std::wstring> BackgroundFiles(const GameFolder& game)

@@ -59,6 +59,15 @@ std::vector<std::uint8_t> AllTiles(const GameFolder& game);
 
 // Runs Velmora.exe /setbg "<picture>" and waits until it has closed itself.
 bool RunSetBg(const GameFolder& game, const std::wstring& picture);
+// What a /setbg run whose conversion fails showed.
+struct FailedSetBg {
+    bool reported = false;   // its error report came
+    std::wstring status;     // the status line while the report was up
+};
+// Runs Velmora.exe /setbg "<picture>", checks its error report against `text`
+// (see ExpectedBox), answers it, checks that the program stays open, and
+// closes it.
+FailedSetBg RunFailingSetBg(const GameFolder& game, const std::wstring& picture, const std::wstring& text);
 // Names of the files in the background folder.
 std::vector<std::wstring> BackgroundFiles(const GameFolder& game);
 

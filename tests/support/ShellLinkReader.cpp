@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <utility>
+
+#include "Text.h"
 #include "core/LittleEndian.h"
 
 namespace {
@@ -21,7 +23,7 @@ public:
         std::string s;
         while (at < bytes_.size() && bytes_[at])
             s += static_cast<char>(bytes_[at++]);
-        return Ansi(s);
+        return Widen(s, CP_ACP);
     }
     std::wstring UnicodeZ(std::size_t at) const
     {
@@ -29,15 +31,6 @@ public:
         while (Has(2, at) && U16(at))
             s += static_cast<wchar_t>(U16(at)), at += 2;
         return s;
-    }
-    static std::wstring Ansi(const std::string& s)
-    {
-        if (s.empty())
-            return {};
-        int n = MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-        std::wstring out(static_cast<std::size_t>(n), L'\0');
-        MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
-        return out;
     }
     const std::vector<std::uint8_t>& bytes_;
 };
@@ -88,7 +81,7 @@ ShellLinkInfo ReadShellLink(const std::vector<std::uint8_t>& bytes)
             for (std::size_t i = 0; i < count; ++i)
                 out += static_cast<wchar_t>(c.U16(at + 2 * i));
         } else {
-            out = Cursor::Ansi(std::string(bytes.begin() + at, bytes.begin() + at + length));
+            out = Widen(std::string(bytes.begin() + at, bytes.begin() + at + length), CP_ACP);
         }
         // Wine counts the terminating zero in; the format does not.
         out = out.substr(0, out.find(L'\0'));

@@ -2,7 +2,8 @@
 
 #include <stdexcept>
 
-#include "Driver.h"
+#include "Text.h"
+#include "core/win/Handles.h"
 
 struct RegistryGuard::Tree {
     std::vector<std::pair<std::wstring, RegValue>> values;
@@ -11,40 +12,59 @@ struct RegistryGuard::Tree {
 
 namespace {
 
-HKEY Open(HKEY root, const std::wstring& path, REGSAM access = KEY_ALL_ACCESS)
+RegKey Open(HKEY root, const std::wstring& path, REGSAM access = KEY_ALL_ACCESS)
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(root, path.c_str(), 0, access, &key) != ERROR_SUCCESS)
-        return nullptr;
-    return key;
+    return OpenRegKey(root, path.c_str(), access);
+}
+
+std::vector<std::wstring> SubKeyNames(HKEY key)
+{
+    std::vector<std::wstring> names;
+    for (DWORD i = 0;; ++i) {
+        wchar_t name[256];
+        DWORD length = 256;
+        if (RegEnumKeyExW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        names.emplace_back(name, length);
+    }
+    return names;
+}
+
+// Every value of a key, by name, in the registry's order.
+std::vector<std::pair<std::wstring, RegValue>> Values(HKEY key)
+{
+    std::vector<std::pair<std::wstring, RegValue>> values;
+    std::vector<wchar_t> name(16384);
+    for (DWORD i = 0;; ++i) {
+        DWORD nameLength = static_cast<DWORD>(name.size());
+        DWORD size = 0;
+        RegValue value;
+        if (RegEnumValueW(key, i, name.data(), &nameLength, nullptr, &value.type, nullptr, &size) != ERROR_SUCCESS)
+            break;
+        value.exists = true;
+        value.data.resize(size);
+        nameLength = static_cast<DWORD>(name.size());
+        RegEnumValueW(key, i, name.data(), &nameLength, nullptr, &value.type, value.data.data(), &size);
+        values.emplace_back(std::wstring(name.data(), nameLength), value);
+    }
+    return values;
 }
 
 std::shared_ptr<RegistryGuard::Tree> Capture(HKEY key)
 {
     auto tree = std::make_shared<RegistryGuard::Tree>();
-    for (DWORD i = 0;; ++i) {
-        wchar_t name[16384];
-        DWORD nameLength = 16384;
-        DWORD type = 0;
-        DWORD size = 0;
-        if (RegEnumValueW(key, i, name, &nameLength, nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
-            break;
-        RegValue value;
-        value.exists = true;
-        value.type = type;
-        value.data.resize(size);
-        nameLength = 16384;
-        RegEnumValueW(key, i, name, &nameLength, nullptr, &type, value.data.data(), &size);
-        tree->values.emplace_back(std::wstring(name, nameLength), value);
-    }
-    for (const std::wstring& name : RegSubKeys(key, L"")) {
-        HKEY sub = Open(key, name, KEY_READ);
-        if (sub) {
-            tree->keys.emplace_back(name, Capture(sub));
-            RegCloseKey(sub);
-        }
-    }
+    tree->values = Values(key);
+    for (const std::wstring& name : SubKeyNames(key))
+        if (const RegKey sub = Open(key, name, KEY_READ))
+            tree->keys.emplace_back(name, Capture(sub.get()));
     return tree;
+}
+
+// The tree below `root`\`path`, or null when there is no such key.
+std::shared_ptr<RegistryGuard::Tree> Capture(HKEY root, const std::wstring& path)
+{
+    const RegKey key = Open(root, path, KEY_READ);
+    return key ? Capture(key.get()) : nullptr;
 }
 
 void Put(HKEY root, const std::wstring& path, const RegistryGuard::Tree& tree)
@@ -56,6 +76,23 @@ void Put(HKEY root, const std::wstring& path, const RegistryGuard::Tree& tree)
         Put(root, path + L"\\" + name, *sub);
 }
 
+void Flatten(const RegistryGuard::Tree& tree, const std::wstring& path, RegSnapshot& snapshot)
+{
+    snapshot[path];
+    for (const auto& [name, value] : tree.values) {
+        std::wstring text = L"type " + std::to_wstring(value.type) + L":";
+        for (BYTE b : value.data) {
+            const wchar_t* digits = L"0123456789abcdef";
+            text += L' ';
+            text += digits[b >> 4];
+            text += digits[b & 15];
+        }
+        snapshot[path + L"\\:" + name] = text;
+    }
+    for (const auto& [name, sub] : tree.keys)
+        Flatten(*sub, path + L"\\" + name, snapshot);
+}
+
 }  // namespace
 
 std::wstring RegValue::Text() const
@@ -64,28 +101,21 @@ std::wstring RegValue::Text() const
     return text.substr(0, text.find(L'\0'));
 }
 
-bool RegKeyExists(HKEY root, const std::wstring& path)
-{
-    HKEY key = Open(root, path, KEY_READ);
-    if (key)
-        RegCloseKey(key);
-    return key != nullptr;
-}
+bool RegKeyExists(HKEY root, const std::wstring& path) { return static_cast<bool>(Open(root, path, KEY_READ)); }
 
 RegValue RegRead(HKEY root, const std::wstring& path, const std::wstring& name)
 {
     RegValue value;
-    HKEY key = Open(root, path, KEY_READ);
+    const RegKey key = Open(root, path, KEY_READ);
     if (!key)
         return value;
     DWORD size = 0;
-    if (RegQueryValueExW(key, name.c_str(), nullptr, &value.type, nullptr, &size) == ERROR_SUCCESS) {
+    if (RegQueryValueExW(key.get(), name.c_str(), nullptr, &value.type, nullptr, &size) == ERROR_SUCCESS) {
         value.data.resize(size);
-        value.exists = RegQueryValueExW(key, name.c_str(), nullptr, &value.type, value.data.data(), &size) ==
+        value.exists = RegQueryValueExW(key.get(), name.c_str(), nullptr, &value.type, value.data.data(), &size) ==
                        ERROR_SUCCESS;
         value.data.resize(size);
     }
-    RegCloseKey(key);
     return value;
 }
 
@@ -95,15 +125,15 @@ void RegCreate(HKEY root, const std::wstring& path, bool isVolatile)
     if (RegCreateKeyExW(root, path.c_str(), 0, nullptr, isVolatile ? REG_OPTION_VOLATILE : REG_OPTION_NON_VOLATILE,
                         KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
         throw std::runtime_error("cannot create key " + Narrow(path));
-    RegCloseKey(key);
+    const RegKey created(key);
 }
 
 void RegWrite(HKEY root, const std::wstring& path, const std::wstring& name, DWORD type, const std::vector<BYTE>& data)
 {
     RegCreate(root, path);
-    HKEY key = Open(root, path);
-    LSTATUS status = RegSetValueExW(key, name.c_str(), 0, type, data.data(), static_cast<DWORD>(data.size()));
-    RegCloseKey(key);
+    const RegKey key = Open(root, path);
+    const LSTATUS status =
+        RegSetValueExW(key.get(), name.c_str(), 0, type, data.data(), static_cast<DWORD>(data.size()));
     if (status != ERROR_SUCCESS)
         throw std::runtime_error("cannot write value in " + Narrow(path));
 }
@@ -121,11 +151,8 @@ void RegWriteString(HKEY root, const std::wstring& path, const std::wstring& nam
 
 void RegDeleteValueAt(HKEY root, const std::wstring& path, const std::wstring& name)
 {
-    HKEY key = Open(root, path);
-    if (key) {
-        RegDeleteValueW(key, name.c_str());
-        RegCloseKey(key);
-    }
+    if (const RegKey key = Open(root, path))
+        RegDeleteValueW(key.get(), name.c_str());
 }
 
 void RegDeleteKeyTree(HKEY root, const std::wstring& path)
@@ -136,83 +163,24 @@ void RegDeleteKeyTree(HKEY root, const std::wstring& path)
 
 std::vector<std::wstring> RegSubKeys(HKEY root, const std::wstring& path)
 {
-    std::vector<std::wstring> names;
-    HKEY key = Open(root, path, KEY_READ);
-    if (!key)
-        return names;
-    for (DWORD i = 0;; ++i) {
-        wchar_t name[256];
-        DWORD length = 256;
-        if (RegEnumKeyExW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            break;
-        names.emplace_back(name, length);
-    }
-    RegCloseKey(key);
-    return names;
+    const RegKey key = Open(root, path, KEY_READ);
+    return key ? SubKeyNames(key.get()) : std::vector<std::wstring>();
 }
 
 std::vector<std::wstring> RegValueNames(HKEY root, const std::wstring& path)
 {
     std::vector<std::wstring> names;
-    HKEY key = Open(root, path, KEY_READ);
-    if (!key)
-        return names;
-    for (DWORD i = 0;; ++i) {
-        wchar_t name[16384];
-        DWORD length = 16384;
-        if (RegEnumValueW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            break;
-        names.emplace_back(name, length);
-    }
-    RegCloseKey(key);
+    if (const RegKey key = Open(root, path, KEY_READ))
+        for (const auto& value : Values(key.get()))
+            names.push_back(value.first);
     return names;
 }
-
-namespace {
-
-void Flatten(HKEY key, const std::wstring& path, RegSnapshot& snapshot)
-{
-    snapshot[path];
-    std::vector<wchar_t> name(16384);
-    for (DWORD i = 0;; ++i) {
-        DWORD nameLength = static_cast<DWORD>(name.size());
-        DWORD type = 0;
-        DWORD size = 0;
-        if (RegEnumValueW(key, i, name.data(), &nameLength, nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
-            break;
-        std::vector<BYTE> data(size);
-        nameLength = static_cast<DWORD>(name.size());
-        RegEnumValueW(key, i, name.data(), &nameLength, nullptr, &type, data.data(), &size);
-        std::wstring text = L"type " + std::to_wstring(type) + L":";
-        for (std::size_t j = 0; j < size; ++j) {
-            const wchar_t* digits = L"0123456789abcdef";
-            text += L' ';
-            text += digits[data[j] >> 4];
-            text += digits[data[j] & 15];
-        }
-        snapshot[path + L"\\:" + std::wstring(name.data(), nameLength)] = text;
-    }
-    for (DWORD i = 0;; ++i) {
-        DWORD nameLength = static_cast<DWORD>(name.size());
-        if (RegEnumKeyExW(key, i, name.data(), &nameLength, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            break;
-        const std::wstring sub(name.data(), nameLength);
-        if (HKEY child = Open(key, sub, KEY_READ)) {
-            Flatten(child, path + L"\\" + sub, snapshot);
-            RegCloseKey(child);
-        }
-    }
-}
-
-}  // namespace
 
 RegSnapshot TakeRegSnapshot(HKEY root, const std::wstring& path)
 {
     RegSnapshot snapshot;
-    if (HKEY key = Open(root, path, KEY_READ)) {
-        Flatten(key, path, snapshot);
-        RegCloseKey(key);
-    }
+    if (const auto tree = Capture(root, path))
+        Flatten(*tree, path, snapshot);
     return snapshot;
 }
 
@@ -234,12 +202,7 @@ std::vector<std::wstring> RegChanges(const RegSnapshot& before, const RegSnapsho
 
 void RegistryGuard::Keep(HKEY root, const std::wstring& path)
 {
-    Saved saved{root, path, nullptr};
-    if (HKEY key = Open(root, path, KEY_READ)) {
-        saved.tree = Capture(key);
-        RegCloseKey(key);
-    }
-    saved_.push_back(saved);
+    saved_.push_back({root, path, Capture(root, path)});
 }
 
 RegistryGuard::~RegistryGuard()

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-// Direct registry access for the shell suites: the test shares the Wine
+// Direct registry access for the suites: the test shares the Wine
 // prefix, and so the registry, with the program it starts.
 
 struct RegValue {

@@ -2,10 +2,13 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <stdexcept>
 
-#include "Driver.h"
+#include "Files.h"
+#include "Process.h"
+#include "Text.h"
+#include "Window.h"
+#include "core/win/Handles.h"
 
 namespace {
 
@@ -38,19 +41,11 @@ bool Writable(const std::wstring& path)
         if (probe.back() != L'\\')
             probe += L'\\';
         probe += L"~immutable-probe.tmp";
-        HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
-            return false;
-        CloseHandle(file);
-        return true;
+        return static_cast<bool>(FileHandle(
+            CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr)));
     }
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    CloseHandle(file);
-    return true;
+    return static_cast<bool>(FileHandle(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                    nullptr, OPEN_EXISTING, 0, nullptr)));
 }
 
 // Starts a Linux program without waiting: Wine hands back a process handle
@@ -65,13 +60,7 @@ void RunUnixProgram(const std::string& program, const std::initializer_list<std:
     std::wstring line = Quote(program);
     for (const std::string& argument : arguments)
         line += L" " + Quote(argument);
-    STARTUPINFOW startup{sizeof(startup)};
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(image.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
-        throw std::runtime_error("cannot start " + program);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    StartProcess(image, line, L"");
 }
 
 std::wstring NewFolder(const std::wstring& path)
@@ -185,12 +174,13 @@ FullDiskGame::FullDiskGame(const GameFolder& game, const std::string& config, co
                  "; dd if=/dev/zero of=" + ShellQuote(root + "/filler") + " bs=4096 2>/dev/null");
     // Full: not one more byte fits.
     const std::wstring probe = root_ + L"probe";
-    HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    const bool wrote = file != INVALID_HANDLE_VALUE && WriteFile(file, "x", 1, &written, nullptr) && written == 1 &&
-                       FlushFileBuffers(file);
-    if (file != INVALID_HANDLE_VALUE)
-        CloseHandle(file);
+    bool wrote = false;
+    {
+        const FileHandle file(CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        DWORD written = 0;
+        wrote = file && WriteFile(file.get(), "x", 1, &written, nullptr) && written == 1 &&
+                FlushFileBuffers(file.get());
+    }
     DeleteFileW(probe.c_str());
     if (wrote || !FileExists(Exe()))
         throw std::runtime_error("the small disk is not full or has no program");
@@ -200,15 +190,5 @@ std::vector<std::wstring> ScratchFiles()
 {
     wchar_t folder[MAX_PATH];
     const DWORD n = GetTempPathW(MAX_PATH, folder);
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((std::wstring(folder, n) + L"vcf*.tmp").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        names.push_back(data.cFileName);
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-    std::sort(names.begin(), names.end());
-    return names;
+    return FolderEntries(std::wstring(folder, n), Entries::All, L"vcf*.tmp");
 }

@@ -24,7 +24,7 @@ Image Window(const Image& source, PictureWindow w)
 
 }  // namespace
 
-TEST(CoverWindow, CutsTheExcessEquallyFromBothSides)
+TEST(CanvasStretch, CoverWindowCutsTheExcessEquallyFromBothSides)
 {
     const struct {
         int w, h, left, top, width, height;

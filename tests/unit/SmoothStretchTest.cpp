@@ -214,7 +214,7 @@ bool HaveImageMagick()
 TEST(SmoothStretch, AgreesWithImageMagick)
 {
     if (!HaveImageMagick())
-        GTEST_SKIP() << "ImageMagick is not installed";
+        GTEST_SKIP() << "ImageMagick's convert is not on the PATH: the comparison needs its scaling";
     char folder[] = "/tmp/velmora-scale-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string in = std::string(folder) + "/in.ppm", out = std::string(folder) + "/out.ppm";

@@ -5,65 +5,24 @@
 
 #include <functional>
 
+#include "ErrorOf.h"
+#include "PackageSamples.h"
 #include "conversion/StockPackageWriter.h"
-#include "conversion/TilePackage.h"
-#include "core/AppError.h"
 #include "core/LittleEndian.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-// A tile-like file: some structure, some noise, so deflate has work to do.
-Bytes TileFile(int index, std::size_t size)
-{
-    Bytes bytes(size);
-    std::uint32_t state = 0x9E3779B9u * static_cast<std::uint32_t>(index + 1);
-    for (std::size_t k = 0; k < size; ++k) {
-        state = state * 1664525u + 1013904223u;
-        bytes[k] = static_cast<std::uint8_t>(k % 7 == 0 ? state >> 24 : (k / 97 + index) & 0xFF);
-    }
-    return bytes;
-}
-
-std::vector<Bytes> TwelveTiles()
-{
-    std::vector<Bytes> tiles;
-    for (int i = 0; i < 12; ++i)
-        tiles.push_back(TileFile(i, i == 0 ? 256 * 256 * 3 + 18 : 100 + 37 * i));
-    return tiles;
-}
-
-// What a call throws as the user would see it; empty when it succeeds.
-std::wstring ErrorOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const AppError& e) {
-        return e.Message();
-    }
-    return L"";
-}
+using samples::Bytes;
+using samples::StreamOf;
+using samples::TileFile;
+using samples::TwelveTiles;
+using samples::WithLength;
+using samples::ZlibWithDictionary;
 
 using le::Put16;
 using le::Put32;
 
 std::uint32_t PeOffset(const Bytes& image) { return le::U16(image.data() + 0x3C); }
-
-Bytes Entry(std::uint32_t length, const Bytes& stream)
-{
-    Bytes entry{static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
-                static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 24)};
-    for (std::uint8_t b : stream)
-        entry.push_back(b);
-    return entry;
-}
-
-Bytes Stream(const Bytes& data)
-{
-    const Bytes entry = MakeStockTileEntry(data);
-    return Bytes(entry.begin() + 4, entry.end());
-}
 
 Bytes Inflate(const Bytes& entry) { return InflateStockTile(ByteView{entry.data(), entry.size()}); }
 
@@ -128,9 +87,7 @@ TEST(StockPackage, RefusesWhatIsNotA32BitImage)
 TEST(StockPackage, MissingOrUnreachableEntriesAreMissingResources)
 {
     const auto tiles = TwelveTiles();
-    std::vector<PackageResource> eleven;
-    for (int i = 0; i < 11; ++i)
-        eleven.push_back({static_cast<std::uint16_t>(i + 1), MakeStockTileEntry(tiles[i])});
+    const std::vector<PackageResource> eleven = samples::TileResources({tiles.begin(), tiles.begin() + 11});
     const Bytes good = MakeStockPackage(tiles);
     const std::size_t optional = PeOffset(good) + 24;
     const std::size_t rsrc = 0x200;                  // where the writer puts the section
@@ -191,15 +148,15 @@ TEST(StockPackage, MissingOrUnreachableEntriesAreMissingResources)
 TEST(StockPackage, InflatesExactlyTheFirstNBytes)
 {
     const Bytes tile = TileFile(3, 5000);
-    const Bytes stream = Stream(tile);
-    Bytes trailing = Entry(5000, stream);
+    const Bytes stream = StreamOf(tile);
+    Bytes trailing = WithLength(5000, stream);
     trailing.insert(trailing.end(), {0xDE, 0xAD, 0xBE, 0xEF, 0x00});
 
-    EXPECT_EQ(Inflate(Entry(5000, stream)), tile);
-    EXPECT_EQ(Inflate(Entry(1, stream)), Bytes(tile.begin(), tile.begin() + 1));
-    EXPECT_EQ(Inflate(Entry(4321, stream)), Bytes(tile.begin(), tile.begin() + 4321));
+    EXPECT_EQ(Inflate(WithLength(5000, stream)), tile);
+    EXPECT_EQ(Inflate(WithLength(1, stream)), Bytes(tile.begin(), tile.begin() + 1));
+    EXPECT_EQ(Inflate(WithLength(4321, stream)), Bytes(tile.begin(), tile.begin() + 4321));
     EXPECT_EQ(Inflate(trailing), tile);
-    EXPECT_EQ(Inflate(Entry(4999, Bytes(stream.begin(), stream.end() - 4))), Bytes(tile.begin(), tile.end() - 1));
+    EXPECT_EQ(Inflate(WithLength(4999, Bytes(stream.begin(), stream.end() - 4))), Bytes(tile.begin(), tile.end() - 1));
 
     // The buffer grows as output comes, past its first size.
     const Bytes big(20u << 20, 0x5A);
@@ -215,26 +172,11 @@ TEST(StockPackage, RefusesTilesAboveTheLimitEvenWhenTheStreamHoldsThem)
 TEST(StockPackage, DamagedEntriesFailWithTheirErrors)
 {
     const Bytes tile = TileFile(5, 3000);
-    const Bytes stream = Stream(tile);
-    Bytes dictionary(4 + 64);
-    {
-        z_stream z{};
-        deflateInit(&z, 9);
-        const Bytes words(32, 'w');
-        deflateSetDictionary(&z, words.data(), static_cast<uInt>(words.size()));
-        z.next_in = const_cast<Bytef*>(tile.data());
-        z.avail_in = 100;
-        dictionary.resize(4 + deflateBound(&z, 100));
-        z.next_out = dictionary.data() + 4;
-        z.avail_out = static_cast<uInt>(dictionary.size() - 4);
-        deflate(&z, Z_FINISH);
-        dictionary.resize(4 + z.total_out);
-        deflateEnd(&z);
-        dictionary[0] = 100;
-    }
-    Bytes corrupt = Entry(3000, stream);
+    const Bytes stream = StreamOf(tile);
+    const Bytes dictionary = WithLength(100, ZlibWithDictionary(Bytes(tile.begin(), tile.begin() + 100)));
+    Bytes corrupt = WithLength(3000, stream);
     corrupt[6] = 0x07;   // first block of reserved type 3
-    Bytes wrongCheck = Entry(3000, stream);
+    Bytes wrongCheck = WithLength(3000, stream);
     wrongCheck.back() ^= 0x01;
     Bytes wrongCheckLonger = wrongCheck;
     wrongCheckLonger[0] = 0xB9;   // N = 3001: the decoder must read the check value
@@ -247,56 +189,20 @@ TEST(StockPackage, DamagedEntriesFailWithTheirErrors)
     const Case cases[] = {
         {"empty entry", {}, L"Stream read error"},
         {"three bytes", {1, 0, 0}, L"Stream read error"},
-        {"length only", Entry(10, {}), L"Stream read error"},
-        {"N is 0", Entry(0, stream), L"Invalid stream operation"},
-        {"N is 0, nothing after", Entry(0, {}), L"Invalid stream operation"},
-        {"stream ends before N", Entry(3001, stream), L"Stream read error"},
-        {"stream cut short", Entry(3000, Bytes(stream.begin(), stream.begin() + 40)), L"Stream read error"},
-        {"huge N, small stream", Entry(0xFFFFFFFFu, stream), L"Stream read error"},
-        {"N above the tile limit", Entry(kMaxStockTileSize + 1, stream), L"Stream read error"},
-        {"bad header check", Entry(3000, Bytes{0x78, 0x00, 0x01, 0x02}), L"Error"},
-        {"unknown method", Entry(3000, Bytes{0x79, 0x18, 0x01, 0x02}), L"Error"},
-        {"window above 32 KiB", Entry(3000, Bytes{0x88, 0x1C, 0x01, 0x02}), L"Error"},
+        {"length only", WithLength(10, {}), L"Stream read error"},
+        {"N is 0", WithLength(0, stream), L"Invalid stream operation"},
+        {"N is 0, nothing after", WithLength(0, {}), L"Invalid stream operation"},
+        {"stream ends before N", WithLength(3001, stream), L"Stream read error"},
+        {"stream cut short", WithLength(3000, Bytes(stream.begin(), stream.begin() + 40)), L"Stream read error"},
+        {"huge N, small stream", WithLength(0xFFFFFFFFu, stream), L"Stream read error"},
+        {"N above the tile limit", WithLength(kMaxStockTileSize + 1, stream), L"Stream read error"},
+        {"bad header check", WithLength(3000, Bytes{0x78, 0x00, 0x01, 0x02}), L"Error"},
+        {"unknown method", WithLength(3000, Bytes{0x79, 0x18, 0x01, 0x02}), L"Error"},
+        {"window above 32 KiB", WithLength(3000, Bytes{0x88, 0x1C, 0x01, 0x02}), L"Error"},
         {"corrupt deflate data", corrupt, L"Error"},
         {"preset dictionary", dictionary, L"Error"},
         {"wrong check value met", wrongCheckLonger, L"Error"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ErrorOf([&] { Inflate(c.entry); }), c.error) << c.name;
-}
-
-// A background packed as it stands comes back as it stood, absent tiles
-// included; a whole one packs exactly as MakeStockPackage packs its files.
-TEST(TilePackage, KeepsPresentAndAbsentTiles)
-{
-    const std::vector<Bytes> twelve = TwelveTiles();
-    TileFiles whole;
-    for (int i = 0; i < 12; ++i)
-        whole[i] = twelve[i];
-    EXPECT_TRUE(HoldsEveryTile(whole));
-    EXPECT_EQ(PackTileFiles(whole, Z_BEST_COMPRESSION), MakeStockPackage(twelve));
-
-    TileFiles partial = whole;
-    partial[0].reset();
-    partial[11].reset();
-    EXPECT_FALSE(HoldsEveryTile(partial));
-    for (const TileFiles& tiles : {whole, partial, TileFiles()}) {
-        const Bytes image = PackTileFiles(tiles, Z_BEST_SPEED);
-        StockPackage package;
-        ASSERT_TRUE(package.Open(image.data(), image.size()));
-        EXPECT_EQ(UnpackTileFiles(package), tiles);
-    }
-}
-
-// A damaged entry fails the whole unpacking, before anything is written.
-TEST(TilePackage, ADamagedEntryFailsTheWhole)
-{
-    std::vector<PackageResource> resources;
-    for (int i = 0; i < 12; ++i)
-        resources.push_back({static_cast<std::uint16_t>(i + 1), MakeStockTileEntry(TileFile(i, 300))});
-    resources[6].bytes.resize(10);
-    const Bytes image = MakeResourceImage(resources);
-    StockPackage package;
-    ASSERT_TRUE(package.Open(image.data(), image.size()));
-    EXPECT_EQ(ErrorOf([&] { UnpackTileFiles(package); }), L"Stream read error");
 }

@@ -22,6 +22,8 @@
 #include <cwchar>
 #include <string>
 
+#include "core/win/Handles.h"
+
 namespace {
 
 constexpr int kRuns = 7;
@@ -53,16 +55,15 @@ Measure Run(const std::wstring& exe, const std::wstring& arguments)
         std::fwprintf(stderr, L"cannot start %ls\n", exe.c_str());
         std::exit(1);
     }
-    if (WaitForSingleObject(info.hProcess, 120000) != WAIT_OBJECT_0) {
+    const KernelHandle process(info.hProcess), thread(info.hThread);
+    if (WaitForSingleObject(process.get(), 120000) != WAIT_OBJECT_0) {
         std::fwprintf(stderr, L"%ls %ls did not end\n", exe.c_str(), arguments.c_str());
         std::exit(1);
     }
     const auto end = std::chrono::steady_clock::now();
     PROCESS_MEMORY_COUNTERS memory{};
     memory.cb = sizeof(memory);
-    GetProcessMemoryInfo(info.hProcess, &memory, sizeof(memory));
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
+    GetProcessMemoryInfo(process.get(), &memory, sizeof(memory));
     return {std::chrono::duration<double>(end - start).count(),
             static_cast<double>(memory.PeakWorkingSetSize) / (1024.0 * 1024.0)};
 }
@@ -74,13 +75,13 @@ void WriteSettings(const std::wstring& file, const std::wstring& settings)
     for (const wchar_t c : settings)
         text += c == L',' ? std::string("\r\n") : std::string(1, static_cast<char>(c));
     text += "\r\n";
-    HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const FileHandle h(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                   nullptr));
     DWORD written = 0;
-    if (h == INVALID_HANDLE_VALUE || !WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {
+    if (!h || !WriteFile(h.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {
         std::fwprintf(stderr, L"cannot write %ls\n", file.c_str());
         std::exit(1);
     }
-    CloseHandle(h);
 }
 
 // The best time of several runs, and the highest peak of memory.
