@@ -38,6 +38,7 @@ std::vector<std::uint8_t> MakeStockTileEntry(const std::vector<std::uint8_t>& ti
     if (compress2(entry.data() + 4, &packed, tileFile.data(), static_cast<uLong>(tileFile.size()), level) != Z_OK)
         throw std::runtime_error("zlib compression failed");
     entry.resize(4 + packed);
+    entry.shrink_to_fit();
     return entry;
 }
 
@@ -61,28 +62,29 @@ std::vector<std::uint8_t> MakeResourceImage(const std::vector<PackageResource>& 
     const std::uint32_t rsrcSize = blobs + dataSize;
     const std::uint32_t rawSize = AlignUp(rsrcSize, kFileAlignment);
 
+    // The section is built where it lies in the image: a package holds the
+    // whole background, so no second copy of it is made.
     std::vector<std::uint8_t> image(kHeadersSize + rawSize);
-    std::vector<std::uint8_t> rsrc(rsrcSize);
-    PutDirectory(rsrc, 0, 1);
-    Put32(rsrc, 16, 10);
-    Put32(rsrc, 20, 0x80000000u | typeTable);
-    PutDirectory(rsrc, typeTable, n);
+    const std::size_t rsrc = kHeadersSize;
+    PutDirectory(image, rsrc, 1);
+    Put32(image, rsrc + 16, 10);
+    Put32(image, rsrc + 20, 0x80000000u | typeTable);
+    PutDirectory(image, rsrc + typeTable, n);
     std::uint32_t blob = blobs;
     for (std::uint32_t i = 0; i < n; ++i) {
         const auto& bytes = sorted[i]->bytes;
         const std::uint32_t language = languageTables + 24 * i;
         const std::uint32_t data = dataEntries + 16 * i;
-        Put32(rsrc, typeTable + 16 + 8 * i, sorted[i]->id);
-        Put32(rsrc, typeTable + 16 + 8 * i + 4, 0x80000000u | language);
-        PutDirectory(rsrc, language, 1);
-        Put32(rsrc, language + 16, 0);   // neutral language
-        Put32(rsrc, language + 20, data);
-        Put32(rsrc, data, kSectionRva + blob);
-        Put32(rsrc, data + 4, static_cast<std::uint32_t>(bytes.size()));
-        std::copy(bytes.begin(), bytes.end(), rsrc.begin() + blob);
+        Put32(image, rsrc + typeTable + 16 + 8 * i, sorted[i]->id);
+        Put32(image, rsrc + typeTable + 16 + 8 * i + 4, 0x80000000u | language);
+        PutDirectory(image, rsrc + language, 1);
+        Put32(image, rsrc + language + 16, 0);   // neutral language
+        Put32(image, rsrc + language + 20, data);
+        Put32(image, rsrc + data, kSectionRva + blob);
+        Put32(image, rsrc + data + 4, static_cast<std::uint32_t>(bytes.size()));
+        std::copy(bytes.begin(), bytes.end(), image.begin() + rsrc + blob);
         blob += AlignUp(static_cast<std::uint32_t>(bytes.size()), 8);
     }
-    std::copy(rsrc.begin(), rsrc.end(), image.begin() + kHeadersSize);
 
     image[0] = 'M';
     image[1] = 'Z';

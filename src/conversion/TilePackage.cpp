@@ -72,17 +72,23 @@ bool IsHdFileName(const std::wstring& name)
            name.find_first_of(L"\\/:", folder.size()) == std::wstring::npos;
 }
 
-std::vector<std::uint8_t> PackBackground(const BackgroundFiles& background, int level)
+std::vector<std::uint8_t> PackBackground(BackgroundFiles background, int level)
 {
+    // Each file's bytes go as soon as they are packed: a background with its
+    // HD tiles is several megabytes, held once rather than twice.
     std::vector<PackageResource> resources;
     for (int i = 0; i < kTileCount; ++i)
-        if (background.tiles[i])
-            resources.push_back({static_cast<std::uint16_t>(i + 1), MakeStockTileEntry(*background.tiles[i], level)});
+        if (auto& tile = background.tiles[i]) {
+            resources.push_back({static_cast<std::uint16_t>(i + 1), MakeStockTileEntry(*tile, level)});
+            tile.reset();
+        }
     if (background.withHd) {
         resources.push_back({kHdMarkerId, MakeStockTileEntry({'H', 'D'}, level)});
         std::uint16_t id = kFirstHdFileId;
-        for (const HdFile& file : background.hdFiles)
+        for (HdFile& file : background.hdFiles) {
             resources.push_back({id++, MakeStockTileEntry(NamedContent(file), level)});
+            file.bytes = {};
+        }
     }
     return MakeResourceImage(resources);
 }

@@ -52,7 +52,7 @@ struct BackgroundFiles {
 // In the stock package's format: the tiles as PackTileFiles has them, a
 // marker resource when the HD files belong to the background, then each HD
 // file as an entry of its own whose bytes are its name, a NUL and its content.
-std::vector<std::uint8_t> PackBackground(const BackgroundFiles& background, int level);
+std::vector<std::uint8_t> PackBackground(BackgroundFiles background, int level);
 
 // What PackBackground packed, inflated whole. Throws AppError as
 // InflateStockTile does, and "Stream read error" for an HD entry whose name

@@ -3,7 +3,14 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cwchar>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "conversion/BmpCodec.h"
 #include "conversion/HdLayout.h"
@@ -79,29 +86,147 @@ Image CopyTile(const Image& canvas, int left, int top, int width, int height)
     return tile;
 }
 
-// The HD tiles, straight from the canvas to their TGA files (nothing reads a
-// hand-over bitmap of them), then the two layout files, alike, and the tiles
-// of an earlier, larger layout go.
-void WriteHdBackground(const Image& canvas, const stdconfig& settings, ConversionView& view)
-{
-    const CanvasSize size{canvas.width, canvas.height};
-    const std::vector<HdTile> tiles = HdTiles(size);
-    const std::wstring folder = BackgroundFolder();
-    std::vector<std::wstring> written;
-    for (std::size_t t = 0; t < tiles.size(); ++t) {
-        const HdTile& tile = tiles[t];
-        const int index = kTileCount + static_cast<int>(t);
-        view.TileStarted(index, tile.name);
-        view.ProcessMessages();
-        const Image pixels = CopyTile(canvas, tile.left, tile.top, tile.width, tile.height);
-        view.TileSaved(index);
-        WriteTgaTile(pixels, folder + tile.name + L".tga", settings);
-        written.push_back(tile.name + L".tga");
+// Shows the tile being made at most every few hundredths of a second, and
+// the last one: a repaint of the status line and the bar costs more than
+// writing a tile, and no eye follows fifty names a second.
+class ProgressPacer {
+public:
+    explicit ProgressPacer(ConversionView& view) : view_(view) {}
+
+    bool Due(bool last)
+    {
+        const DWORD now = GetTickCount();
+        if (shown_ && !last && now - lastShown_ < kIntervalMs)
+            return false;
+        shown_ = true;
+        lastShown_ = now;
+        return true;
     }
-    const std::string layout = HdLayoutText(size);
+
+    void Show(int index, const std::wstring& name)
+    {
+        view_.TileStarted(index, name);
+        view_.TileSaved(index);
+        view_.ProcessMessages();
+    }
+
+private:
+    static constexpr DWORD kIntervalMs = 40;
+    ConversionView& view_;
+    bool shown_ = false;
+    DWORD lastShown_ = 0;
+};
+
+// Writes the HD tiles, straight from the canvas to their TGA files (nothing
+// reads a hand-over bitmap of them), on threads of their own while the
+// classic tiles are written: each file is written and flushed to the disk on
+// its own, which waits on the disk far more than it works the processor.
+// The first failure, in tile order, is thrown by Finish(); the destructor
+// stops the threads and waits for them when the conversion ends early.
+class HdTileWriters {
+public:
+    HdTileWriters(const Image& canvas, const stdconfig& settings)
+        : canvas_(canvas), settings_(settings), size_{canvas.width, canvas.height}, tiles_(HdTiles(size_)),
+          folder_(BackgroundFolder())
+    {
+        failures_.resize(tiles_.size());
+        const std::size_t threads = std::min<std::size_t>(kThreads, tiles_.size());
+        for (std::size_t i = 0; i < threads; ++i)
+            threads_.emplace_back([this] { Work(); });
+    }
+
+    ~HdTileWriters()
+    {
+        stop_ = true;
+        Join();
+    }
+
+    CanvasSize Size() const { return size_; }
+    const std::vector<HdTile>& Tiles() const { return tiles_; }
+
+    // Waits up to `ms` for the tiles; true once every thread has ended.
+    bool Wait(int ms)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return running_ == 0; });
+    }
+
+    int Done() const { return done_; }
+
+    void Finish()
+    {
+        Join();
+        for (const std::exception_ptr& failure : failures_)
+            if (failure)
+                std::rethrow_exception(failure);
+    }
+
+private:
+    static constexpr std::size_t kThreads = 3;
+
+    void Work()
+    {
+        for (;;) {
+            const std::size_t t = next_++;
+            if (stop_ || t >= tiles_.size())
+                break;
+            const HdTile& tile = tiles_[t];
+            try {
+                const Image pixels = CopyTile(canvas_, tile.left, tile.top, tile.width, tile.height);
+                WriteTgaTile(pixels, folder_ + tile.name + L".tga", settings_);
+                ++done_;
+            } catch (...) {
+                failures_[t] = std::current_exception();
+                stop_ = true;
+            }
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        --running_;
+        changed_.notify_all();
+    }
+
+    void Join()
+    {
+        for (std::thread& thread : threads_)
+            if (thread.joinable())
+                thread.join();
+    }
+
+    const Image& canvas_;
+    const stdconfig& settings_;
+    const CanvasSize size_;
+    const std::vector<HdTile> tiles_;
+    const std::wstring folder_;
+    std::vector<std::exception_ptr> failures_;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<int> done_{0};
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int running_ = static_cast<int>(std::min<std::size_t>(kThreads, tiles_.size()));
+    std::vector<std::thread> threads_;
+};
+
+// Waits for the HD tiles, showing them as they are written, then writes the
+// two layout files, alike; the tiles of an earlier, larger layout go.
+void FinishHdBackground(HdTileWriters& writers, ProgressPacer& pacer)
+{
+    const std::vector<HdTile>& tiles = writers.Tiles();
+    const int total = static_cast<int>(tiles.size());
+    while (!writers.Wait(20)) {
+        const int done = writers.Done();
+        if (done > 0 && pacer.Due(false))
+            pacer.Show(kTileCount + done - 1, tiles[static_cast<std::size_t>(done - 1)].name);
+    }
+    writers.Finish();
+    pacer.Show(kTileCount + total - 1, tiles.back().name);
+    const std::string layout = HdLayoutText(writers.Size());
     for (const wchar_t* name : kHdLayoutFileNames)
         WriteFileOrThrow(ResourceFolder() + name, std::vector<std::uint8_t>(layout.begin(), layout.end()),
                          WriteWording::InOutError);
+    std::vector<std::wstring> written;
+    for (const HdTile& tile : tiles)
+        written.push_back(tile.name + L".tga");
     RemoveHdTilesBut(written);
 }
 
@@ -119,38 +244,54 @@ void ConvertPicture(const std::wstring& path, const stdconfig& settings, Convers
 {
     if (!IsExistingFile(path))
         return;
-    Compositions pictures = LoadPictures(path, settings, HdCanvasFor(settings));
+    const std::optional<CanvasSize> hdSize = HdCanvasFor(settings);
+    const HdChange hd = hdSize ? HdChange::Writes : HdChange::None;
+    const std::wstring folder = BackgroundFolder();
+    // When no other process is changing the background, it is taken now and
+    // packed while the picture is decoded; a picture that cannot be read
+    // leaves the packages unwritten. Otherwise the wait comes after decoding,
+    // as the picture may still turn out unreadable.
+    BackgroundLock lock(folder);
+    std::optional<PackingAhead> packing;
+    if (lock.TryAcquire())
+        packing.emplace(folder, hd);
+    Compositions pictures = LoadPictures(path, settings, hdSize);
     if (settings.Text) {
         DrawCaption(pictures.classic, settings);
         if (pictures.hd)
             DrawCaption(*pictures.hd, settings, pictures.hd->height);
     }
     const Image& canvas = pictures.classic;
-
-    const std::wstring folder = BackgroundFolder();
-    BackgroundLock lock(folder);
-    if (!AcquireBackgroundLock(lock, view))
+    if (!packing && !AcquireBackgroundLock(lock, view))
         return;
-    KeepBackground(folder, view, pictures.hd ? HdChange::Writes : HdChange::None);
-    view.TilesToMake(kTileCount +
-                     (pictures.hd ? static_cast<int>(HdTiles({pictures.hd->width, pictures.hd->height}).size()) : 0));
+    WriteKeptBackground(packing ? packing->Take() : PackKeptBackground(folder, hd), view);
+
+    std::optional<HdTileWriters> hdWriters;
+    if (pictures.hd)
+        hdWriters.emplace(*pictures.hd, settings);
+    view.TilesToMake(kTileCount + (hdWriters ? static_cast<int>(hdWriters->Tiles().size()) : 0));
+    ProgressPacer pacer(view);
     for (int i = 0; i < kTileCount; ++i) {
         const std::wstring name = TileNames[i];
-        view.TileStarted(i, name);
-        view.ProcessMessages();
+        const bool shown = pacer.Due(!hdWriters && i == kTileCount - 1);
+        if (shown) {
+            view.TileStarted(i, name);
+            view.ProcessMessages();
+        }
         const std::wstring bmpPath = folder + name + L".bmp";
         const TileRect& rect = TileRects[i];
         const Image tile = CopyTile(canvas, rect.left, rect.top, rect.Width(), rect.Height());
         SaveTemporaryBmp(bmpPath, tile);
         // Deleted however the tile ends.
         const ScratchFile bmp(bmpPath);
-        view.TileSaved(i);
+        if (shown)
+            view.TileSaved(i);
         // The tile is encoded from the pixels just written, not read back
         // from the file: the same 24-bit values, without the round trip.
         WriteTgaTile(tile, folder + name + L".tga", settings);
     }
-    if (pictures.hd)
-        WriteHdBackground(*pictures.hd, settings, view);
+    if (hdWriters)
+        FinishHdBackground(*hdWriters, pacer);
     view.ConversionDone();
 }
 

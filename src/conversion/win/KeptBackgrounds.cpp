@@ -138,27 +138,68 @@ void RemoveHdTilesBut(const std::vector<std::wstring>& kept)
             RemoveFile(BackgroundFolder() + name);
 }
 
-void KeepBackground(const std::wstring& folder, ConversionView& view, HdChange hd)
+KeptPackages PackKeptBackground(const std::wstring& folder, HdChange hd)
 {
+    KeptPackages packages;
     if (!IsExistingFolder(folder))
-        return;
+        return packages;
+    packages.folderExists = true;
     BackgroundFiles background;
     background.tiles = ReadBackgroundTiles(folder);
-    const std::wstring stock = StockPackagePath();
-    if (HoldsEveryTile(background.tiles) && !IsTaken(stock)) {
-        // Byte for byte what MakeStockPackage makes of the same tiles.
-        WriteFileOrThrow(stock, PackTileFiles(background.tiles, Z_BEST_COMPRESSION),
-                         WriteWording::CannotCreateOrInOutError, Existing::Keep);
-        view.StockBackgroundKept();
-    }
+    // Byte for byte what MakeStockPackage makes of the same tiles.
+    if (HoldsEveryTile(background.tiles) && !IsTaken(StockPackagePath()))
+        packages.stock = PackTileFiles(background.tiles, Z_BEST_COMPRESSION);
     if (hd == HdChange::Writes && !IsTaken(GameHdPackagePath()))
-        WriteFileOrThrow(GameHdPackagePath(), PackBackground({{}, true, ReadLayoutFiles()}, Z_BEST_COMPRESSION),
-                         WriteWording::CannotCreateOrInOutError, Existing::Keep);
+        packages.gameHd = PackBackground({{}, true, ReadLayoutFiles()}, Z_BEST_COMPRESSION);
     if (hd != HdChange::None) {
         background.withHd = true;
         background.hdFiles = ReadHdFiles();
     }
     // Kept at every change, so it is packed for speed rather than size.
-    WriteFileOrThrow(PreviousPackagePath(), PackBackground(background, Z_BEST_SPEED),
-                     WriteWording::CannotCreateOrInOutError);
+    packages.previous = PackBackground(std::move(background), Z_BEST_SPEED);
+    return packages;
+}
+
+void WriteKeptBackground(const KeptPackages& packages, ConversionView& view)
+{
+    if (!packages.folderExists)
+        return;
+    if (packages.stock) {
+        WriteFileOrThrow(StockPackagePath(), *packages.stock, WriteWording::CannotCreateOrInOutError, Existing::Keep);
+        view.StockBackgroundKept();
+    }
+    if (packages.gameHd)
+        WriteFileOrThrow(GameHdPackagePath(), *packages.gameHd, WriteWording::CannotCreateOrInOutError,
+                         Existing::Keep);
+    WriteFileOrThrow(PreviousPackagePath(), packages.previous, WriteWording::CannotCreateOrInOutError);
+}
+
+void KeepBackground(const std::wstring& folder, ConversionView& view, HdChange hd)
+{
+    WriteKeptBackground(PackKeptBackground(folder, hd), view);
+}
+
+PackingAhead::PackingAhead(const std::wstring& folder, HdChange hd)
+    : thread_([this, folder, hd] {
+          try {
+              packages_ = PackKeptBackground(folder, hd);
+          } catch (...) {
+              failure_ = std::current_exception();
+          }
+      })
+{
+}
+
+PackingAhead::~PackingAhead()
+{
+    if (thread_.joinable())
+        thread_.join();
+}
+
+KeptPackages PackingAhead::Take()
+{
+    thread_.join();
+    if (failure_)
+        std::rethrow_exception(failure_);
+    return std::move(packages_);
 }

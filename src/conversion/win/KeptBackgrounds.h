@@ -1,5 +1,8 @@
 #pragma once
+#include <exception>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "conversion/TilePackage.h"
@@ -47,6 +50,14 @@ enum class HdChange {
     Restores,  // a restore or an undo that may put HD files back or remove them
 };
 
+// What KeepBackground keeps, read and packed, nothing written yet.
+struct KeptPackages {
+    bool folderExists = false;
+    std::optional<std::vector<std::uint8_t>> stock;   // cs16img.ipk, when it is made now
+    std::optional<std::vector<std::uint8_t>> gameHd;  // Velmora-game-hd.ipk, when it is made now
+    std::vector<std::uint8_t> previous;               // Velmora-previous.ipk
+};
+
 // Run under the background lock before the first file of the background
 // changes. Packs the game's own background into cs16img.ipk when nothing of
 // that name is there yet and the folder holds all twelve tiles (telling
@@ -57,3 +68,26 @@ enum class HdChange {
 // the file-creation or the write error, when a package cannot be written;
 // nothing of the background has changed then.
 void KeepBackground(const std::wstring& folder, ConversionView& view, HdChange hd = HdChange::None);
+
+// KeepBackground in its two halves: reading and packing (AppError when a file
+// of the background cannot be read), then writing the packages.
+KeptPackages PackKeptBackground(const std::wstring& folder, HdChange hd);
+void WriteKeptBackground(const KeptPackages& packages, ConversionView& view);
+
+// Reads and packs the background on a thread of its own while the picture
+// is decoded; the caller holds the background lock from before it starts
+// until the packages are written. Take() waits for it and hands over the
+// packages, or throws what packing threw.
+class PackingAhead {
+public:
+    PackingAhead(const std::wstring& folder, HdChange hd);
+    ~PackingAhead();
+    PackingAhead(const PackingAhead&) = delete;
+    PackingAhead& operator=(const PackingAhead&) = delete;
+    KeptPackages Take();
+
+private:
+    KeptPackages packages_;
+    std::exception_ptr failure_;
+    std::thread thread_;
+};

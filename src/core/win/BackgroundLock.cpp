@@ -23,6 +23,8 @@ BackgroundLock::~BackgroundLock()
 
 bool BackgroundLock::Acquire(const std::function<void()>& onWait, const std::function<bool()>& keepWaiting)
 {
+    if (held_)
+        return true;
     // A holder that died leaves the mutex abandoned; the tiles it was writing
     // are each whole, so the next run simply goes on.
     HANDLE mutex = mutex_.get();
@@ -41,4 +43,13 @@ bool BackgroundLock::Acquire(const std::function<void()>& onWait, const std::fun
         throw AppError(L"Cannot take the lock of the background folder. " + SystemErrorText(GetLastError()));
     held_ = true;
     return true;
+}
+
+bool BackgroundLock::TryAcquire()
+{
+    if (!held_) {
+        const DWORD result = WaitForSingleObject(mutex_.get(), 0);
+        held_ = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED_0;
+    }
+    return held_;
 }

@@ -20,6 +20,9 @@ public:
     // when that returns false the wait ends and Acquire returns false.
     bool Acquire(const std::function<void()>& onWait, const std::function<bool()>& keepWaiting);
 
+    // Takes the lock when no other process holds it, without waiting.
+    bool TryAcquire();
+
 private:
     KernelHandle mutex_;
     bool held_ = false;
