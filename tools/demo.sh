@@ -2,7 +2,8 @@
 # `make demo`: what a player gets. The 64-bit release zip is unpacked and its
 # programs go into a demo game folder beside hl.exe, as the guide tells a
 # player to do; a sample picture is converted through /setbg, the twelve tiles
-# are put together as the game shows them, and the windows are photographed.
+# and the HD background of a 1920x1080 screen are put together as the game
+# shows them, and the windows are photographed.
 # The pictures of the guide (docs/guide/images) are refreshed from this run.
 set -euo pipefail
 b=${1:-build}
@@ -26,6 +27,10 @@ with zipfile.ZipFile(sys.argv[1], metadata_encoding="cp866") as z:
 PY
 release="$demo/unpacked/CS-Velmora-$version-win64"
 : > "$game/hl.exe"
+# A game of today, whose liblist.gam turns the HD background on.
+printf '%s\r\n' 'game "Counter-Strike"' 'url_info "www.counter-strike.net"' 'version "1.6"' \
+  'type "multiplayer_only"' 'gamedll "dlls\mp.dll"' 'gamedll_linux "dlls/cs.so"' 'hd_background "1"' \
+  > "$game/CSTRIKE/liblist.gam"
 cp "$release/Velmora.exe" "$game/"
 "$b/native/demo_images" picture "$demo/sample.jpg"
 
@@ -37,7 +42,7 @@ winpath() { echo "Z:${1//\//\\}"; }
 # "Stock" tiles, standing for the game's own: the sample converted once in
 # colour into the empty background folder. The main job below packs them into
 # cs16img.ipk before it changes them, as it does a game's own background.
-printf '[Config]\r\nColors=5\r\nBrightness=0\r\nContrast=1\r\n' > "$game/Velmora.cfg"
+printf '[Config]\r\nColors=5\r\nBrightness=0\r\nContrast=1\r\nHdBackground=0\r\n' > "$game/Velmora.cfg"
 (cd "$game" && wine Velmora.exe /setbg "$(winpath "$demo/sample.jpg")")
 rm -f "$game/Velmora.cfg"
 # These tiles are the picture in its own colours as the game shows it: the
@@ -45,19 +50,22 @@ rm -f "$game/Velmora.cfg"
 "$b/native/demo_images" montage "$background" "$demo/picture.jpg"
 
 # The main job: the picture becomes the game's background with the settings
-# of a first run (the blue palette).
+# of a first run (the blue palette), for a player whose screen is 1920x1080
+# (this display is smaller): the classic tiles and the HD background.
+printf '[Config]\r\nHdWidth=1920\r\nHdHeight=1080\r\n' > "$game/Velmora.cfg"
 (cd "$game" && wine Velmora.exe /setbg "$(winpath "$demo/sample.jpg")")
 "$b/native/demo_images" montage "$background" "$demo/preview.png"
 "$b/native/demo_images" montage "$background" "$demo/preview.jpg"
+"$b/native/demo_images" hd-montage "$game/CSTRIKE/RESOURCE" "$demo/preview-hd.jpg"
 # Wine draws the window's own frame and caption when no window manager does.
 # Its title-bar buttons are glyphs of Wine's own Marlett font (package
 # fonts-wine), which this Wine finds only in the prefix's Fonts folder.
 fonts="$WINEPREFIX/drive_c/windows/Fonts"
 [ -f "$fonts/marlett.ttf" ] || cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
-shots=(window menu settings-main settings-tga settings-launch)
+shots=(window menu settings-main settings-tga settings-launch settings-hd)
 wine "$b/win64/WindowShot.exe" "$(winpath "$game/Velmora.exe")" \
   "$(winpath "$demo/window.bmp")" "$(winpath "$demo/menu.bmp")" "$(winpath "$demo/settings-main.bmp")" \
-  "$(winpath "$demo/settings-tga.bmp")" "$(winpath "$demo/settings-launch.bmp")"
+  "$(winpath "$demo/settings-tga.bmp")" "$(winpath "$demo/settings-launch.bmp")" "$(winpath "$demo/settings-hd.bmp")"
 for shot in "${shots[@]}"; do
   "$b/native/demo_images" png "$demo/$shot.bmp" "$demo/$shot.png"
   rm -f "$demo/$shot.bmp"
@@ -68,6 +76,7 @@ mkdir -p "$images"
 for shot in "${shots[@]}"; do cp "$demo/$shot.png" "$images/$shot.png"; done
 cp "$demo/preview.jpg" "$images/background.jpg"
 cp "$demo/picture.jpg" "$images/picture.jpg"
+cp "$demo/preview-hd.jpg" "$images/background-hd.jpg"
 changed=$(git -C "$root" status --porcelain -- docs/guide/images 2>/dev/null || true)
 
 echo
@@ -80,12 +89,15 @@ echo "Demo game folder:   $game (Velmora.exe from the unpacked zip, beside hl.ex
 echo "Sample picture:     $demo/sample.jpg"
 echo "The twelve tiles:   $background"
 ls "$background" | sed 's/^/                    /'
+echo "HD background:      $background/velmora_*_loading.tga and $game/CSTRIKE/RESOURCE/HD_Background*Layout.txt"
+echo "                    (1920x1080, as liblist.gam's hd_background \"1\" asks), seen in game: $demo/preview-hd.jpg"
 echo "Stock package:      $game/cs16img.ipk (the tiles before the first change, packed by Velmora.exe;"
 echo "                    \"Восстановить картинку\" restores from it)"
+echo "Game's HD layouts:  $game/Velmora-game-hd.ipk (kept before the first HD background; the game had none)"
 echo "Undo package:       $game/Velmora-previous.ipk (\"Вернуть предыдущий фон\", Ctrl+Z, puts it back)"
 echo "Preview as in game: $demo/preview.png"
 echo "Main window:        $demo/window.png (and with its menu open: menu.png)"
-echo "Settings dialog:    $demo/settings-main.png, settings-tga.png, settings-launch.png"
+echo "Settings dialog:    $demo/settings-main.png, settings-tga.png, settings-launch.png, settings-hd.png"
 echo "Settings written:   $game/Velmora.cfg"
 if [ -n "$changed" ]; then
   echo "Guide pictures:     refreshed in $images; commit them, and 'make dist' puts them into the zips"

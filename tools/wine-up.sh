@@ -8,8 +8,16 @@ mkdir -p "$root/build"
 
 stop_slot() {
   local pidfile="$root/build/xvfb-${DISPLAY#:}.pid"
+  # Both are gone when this returns: the next run (make test right after make
+  # demo) must not find a display or a server that is still on its way out.
   wineserver -k 2>/dev/null
-  [ -f "$pidfile" ] && kill "$(cat "$pidfile")" 2>/dev/null
+  wineserver -w 2>/dev/null
+  if [ -f "$pidfile" ]; then
+    local pid
+    pid=$(cat "$pidfile")
+    kill "$pid" 2>/dev/null
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  fi
   rm -f "$pidfile"
 }
 

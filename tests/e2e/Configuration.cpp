@@ -45,7 +45,7 @@ std::wstring StartTheGame(const GameFolder& game, HWND main)
 
 }  // namespace
 
-TEST(Configuration, FirstRunWritesTheSeventeenKeysInOrder)
+TEST(Configuration, FirstRunWritesTheNineteenKeysInOrder)
 {
     GameFolder game;
     RunAndClose(game);
@@ -108,6 +108,8 @@ TEST(Configuration, ValuesAreReadByTheirConversionsAndWrittenBackNormalised)
          "AutoRotate=0\r\n"
          "Smooth=1\r\n"
          "KeepAspect=0\r\n"
+         "HdWidth=0\r\n"
+         "HdHeight=0\r\n"
          "[pr:Mine]\r\n"
          "Colors=2\r\n"},
         {"more conversion edges and missing keys",
@@ -141,7 +143,9 @@ TEST(Configuration, ValuesAreReadByTheirConversionsAndWrittenBackNormalised)
          "font.name=Arial\r\n"
          "RunParam=- console -game cstrike -w 800 -gl -noforcemaccel -noforcemparms -noforcemsbd\r\n"
          "AutoRotate=1\r\n"
-         "Smooth=0\r\n"},
+         "Smooth=0\r\n"
+         "HdWidth=0\r\n"
+         "HdHeight=0\r\n"},
         {"unreadable numbers take their defaults",
          "[Config]\r\n"
          "Flip=true\r\n"
@@ -173,7 +177,9 @@ TEST(Configuration, ValuesAreReadByTheirConversionsAndWrittenBackNormalised)
          "font.name=Arial\r\n"
          "RunParam=- console -game cstrike -w 800 -gl -noforcemaccel -noforcemparms -noforcemsbd\r\n"
          "Smooth=0\r\n"
-         "KeepAspect=0\r\n"},
+         "KeepAspect=0\r\n"
+         "HdWidth=0\r\n"
+         "HdHeight=0\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

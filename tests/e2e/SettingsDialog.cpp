@@ -152,8 +152,9 @@ TEST(SettingsDialog, ShowsTheFormDefinitionFilledWithTheDefaults)
         EXPECT_EQ(SendMessageW(s.Item(id), EM_GETLIMITTEXT, 0, 0), 3) << id;
     }
     HWND tabs = s.Item(kPageControl1);
-    ASSERT_EQ(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0), 3);
-    EXPECT_EQ(TabCaptions(tabs, s.app.Pid()), (std::vector<std::wstring>{L"Основные", L"Формат TGA", L"Запуск CS"}));
+    ASSERT_EQ(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0), 4);
+    EXPECT_EQ(TabCaptions(tabs, s.app.Pid()),
+              (std::vector<std::wstring>{L"Основные", L"Формат TGA", L"Запуск CS", L"HD-фон"}));
     EXPECT_EQ(SelectedTab(s.form), 0);
     EXPECT_EQ(VisiblePages(s.form), std::vector<int>{kTabSheet1});
     for (int i = 0; i < kPaletteCount; ++i)

@@ -77,7 +77,9 @@ extern const std::string kDefaults =
     "RunParamEn=1\r\n"
     "AutoRotate=1\r\n"
     "Smooth=0\r\n"
-    "KeepAspect=0\r\n";
+    "KeepAspect=0\r\n"
+    "HdWidth=0\r\n"
+    "HdHeight=0\r\n";
 
 std::string DefaultsFile() { return UnicodeFile(Widen(kDefaults)); }
 

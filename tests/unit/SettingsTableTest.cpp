@@ -13,7 +13,8 @@ std::vector<std::wstring> FileLines(const stdconfig& settings)
 {
     std::vector<std::wstring> lines;
     for (const SettingRow& row : kSettingRows)
-        lines.push_back(std::wstring(row.key) + L"=" + FileValue(row, settings));
+        if (HasFileValue(row, settings))
+            lines.push_back(std::wstring(row.key) + L"=" + FileValue(row, settings));
     return lines;
 }
 
@@ -37,7 +38,7 @@ const SettingRow& RowOf(T stdconfig::*member)
 
 }  // namespace
 
-TEST(SettingsTable, DefaultsAreTheSeventeenLinesOfAFirstRun)
+TEST(SettingsTable, DefaultsAreTheNineteenLinesOfAFirstRun)
 {
     const std::vector<std::wstring> firstRun = {
         L"Flip=0",
@@ -57,6 +58,8 @@ TEST(SettingsTable, DefaultsAreTheSeventeenLinesOfAFirstRun)
         L"AutoRotate=1",
         L"Smooth=0",
         L"KeepAspect=0",
+        L"HdWidth=0",
+        L"HdHeight=0",
     };
     EXPECT_EQ(FileLines(DefaultSettings()), firstRun);
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -241,4 +244,90 @@ TEST(SmoothStretch, AgreesWithImageMagick)
     std::remove(in.c_str());
     std::remove(out.c_str());
     rmdir(folder);
+}
+
+namespace {
+
+// The mean difference of each channel between two pictures of one size, in levels.
+std::array<double, 3> MeanChannelDifference(const Image& a, const Image& b)
+{
+    std::array<double, 3> sums{};
+    for (std::size_t i = 0; i < a.pixels.size(); ++i)
+        for (int c = 0; c < 3; ++c)
+            sums[c] += std::abs(static_cast<int>((a.pixels[i] >> (8 * c)) & 0xFF) -
+                                static_cast<int>((b.pixels[i] >> (8 * c)) & 0xFF));
+    for (double& sum : sums)
+        sum /= static_cast<double>(a.pixels.size());
+    return sums;
+}
+
+// Photographs as the program meets them: smooth shading with a little grain
+// and a few sharp edges; and the benchmark's photo, whose blue is fine noise.
+std::vector<std::uint8_t> PhotoLikeJpeg(int w, int h, bool noisyBlue)
+{
+    return MakeJpeg(w, h, false, 90, [&](int x, int y, std::uint8_t* rgb) {
+        if (noisyBlue) {
+            rgb[0] = static_cast<std::uint8_t>(x * 255 / w);
+            rgb[1] = static_cast<std::uint8_t>(y * 255 / h);
+            rgb[2] = static_cast<std::uint8_t>((x * 7 + y * 13) ^ (x * y));
+            return;
+        }
+        const double fx = x / static_cast<double>(w), fy = y / static_cast<double>(h);
+        const double v = 128 + 60 * std::sin(fx * 17 + fy * 5) + 40 * std::cos(fy * 23 - fx * 3);
+        const int grain = static_cast<int>((static_cast<unsigned>(x) * 1103515245u + static_cast<unsigned>(y) * 12345u) >> 16) & 15;
+        rgb[0] = static_cast<std::uint8_t>(std::clamp(v + grain, 0.0, 255.0));
+        rgb[1] = static_cast<std::uint8_t>(std::clamp(255 - v + grain, 0.0, 255.0));
+        rgb[2] = ((x * 8 / w + y * 6 / h) & 1) ? 180 : 60;
+    });
+}
+
+}  // namespace
+
+// A photograph at least six times the canvas each way is decoded at a
+// reduced scale (1/2, 1/4, 1/8, never below three times the canvas) before
+// it is averaged; the canvas comes within a level, per channel on average,
+// of averaging the whole decoding: at the least margin (a 4800x3600
+// photograph halved for the 800x600 canvas), and on the benchmark's
+// 6000x4000 photograph, whose blue is fine noise. With a second, larger
+// canvas beside it, the reduction suits both. (Synthetic detail of one or two pixels, such as
+// Photo's, can come out a few levels off: the reduced decoding is not a box
+// filter. Photographs have no such detail at that scale.)
+TEST(SmoothStretch, AReducedJpegDecodingComesWithinALevelOfTheWholeOne)
+{
+    const struct {
+        int width, height;
+        bool noisyBlue;
+        const char* reduction;
+    } pictures[] = {
+        {4800, 3600, false, "1/2"}, {6000, 4000, true, "1/2"}, {4700, 3600, false, "none"},
+    };
+    const int canvasWidth = 800, canvasHeight = 600;
+    for (const auto& p : pictures) {
+        SCOPED_TRACE(std::to_string(p.width) + "x" + std::to_string(p.height) + (p.noisyBlue ? " noisy" : "") +
+                     ", reduced " + p.reduction);
+        const auto jpeg = PhotoLikeJpeg(p.width, p.height, p.noisyBlue);
+        WholeImage decoded(1 << 25);
+        MemoryStream whole(jpeg.data(), jpeg.size());
+        ASSERT_EQ(DecodeJpeg(whole, decoded), 0);
+        Image alone(canvasWidth, canvasHeight, kWhite);
+        SmoothStretch stretch(alone);
+        MemoryStream stream(jpeg.data(), jpeg.size());
+        ASSERT_EQ(DecodeJpeg(stream, stretch), 0);
+        for (const double difference : MeanChannelDifference(alone, Smooth(decoded.image, canvasWidth, canvasHeight)))
+            EXPECT_LE(difference, 1.0);
+
+        // Beside a canvas twice as large, the reduction is the larger one's.
+        Image small(canvasWidth, canvasHeight, kWhite), large(2 * canvasWidth, 2 * canvasHeight, kWhite);
+        SmoothStretch smallStretch(small), largeStretch(large);
+        RowTee both(smallStretch, largeStretch);
+        MemoryStream again(jpeg.data(), jpeg.size());
+        ASSERT_EQ(DecodeJpeg(again, both), 0);
+        Image largeAlone(2 * canvasWidth, 2 * canvasHeight, kWhite);
+        SmoothStretch largeAloneStretch(largeAlone);
+        MemoryStream third(jpeg.data(), jpeg.size());
+        ASSERT_EQ(DecodeJpeg(third, largeAloneStretch), 0);
+        EXPECT_EQ(large.pixels, largeAlone.pixels);
+        for (const double difference : MeanChannelDifference(small, Smooth(decoded.image, canvasWidth, canvasHeight)))
+            EXPECT_LE(difference, 1.0);
+    }
 }

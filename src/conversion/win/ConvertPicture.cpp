@@ -103,6 +103,9 @@ public:
         return true;
     }
 
+    // The status line names the tile whose write failed, whatever was shown.
+    void Failed(int index, const std::wstring& name) { view_.TileStarted(index, name); }
+
     void Show(int index, const std::wstring& name)
     {
         view_.TileStarted(index, name);
@@ -152,6 +155,15 @@ public:
     }
 
     int Done() const { return done_; }
+
+    // The first tile, in tile order, whose write failed, once all have ended.
+    std::optional<std::size_t> FirstFailure() const
+    {
+        for (std::size_t t = 0; t < failures_.size(); ++t)
+            if (failures_[t])
+                return t;
+        return std::nullopt;
+    }
 
     void Finish()
     {
@@ -218,6 +230,8 @@ void FinishHdBackground(HdTileWriters& writers, ProgressPacer& pacer)
         if (done > 0 && pacer.Due(false))
             pacer.Show(kTileCount + done - 1, tiles[static_cast<std::size_t>(done - 1)].name);
     }
+    if (const auto failed = writers.FirstFailure())
+        pacer.Failed(kTileCount + static_cast<int>(*failed), tiles[*failed].name);
     writers.Finish();
     pacer.Show(kTileCount + total - 1, tiles.back().name);
     const std::string layout = HdLayoutText(writers.Size());
@@ -278,17 +292,22 @@ void ConvertPicture(const std::wstring& path, const stdconfig& settings, Convers
             view.TileStarted(i, name);
             view.ProcessMessages();
         }
-        const std::wstring bmpPath = folder + name + L".bmp";
-        const TileRect& rect = TileRects[i];
-        const Image tile = CopyTile(canvas, rect.left, rect.top, rect.Width(), rect.Height());
-        SaveTemporaryBmp(bmpPath, tile);
-        // Deleted however the tile ends.
-        const ScratchFile bmp(bmpPath);
-        if (shown)
-            view.TileSaved(i);
-        // The tile is encoded from the pixels just written, not read back
-        // from the file: the same 24-bit values, without the round trip.
-        WriteTgaTile(tile, folder + name + L".tga", settings);
+        try {
+            const std::wstring bmpPath = folder + name + L".bmp";
+            const TileRect& rect = TileRects[i];
+            const Image tile = CopyTile(canvas, rect.left, rect.top, rect.Width(), rect.Height());
+            SaveTemporaryBmp(bmpPath, tile);
+            // Deleted however the tile ends.
+            const ScratchFile bmp(bmpPath);
+            if (shown)
+                view.TileSaved(i);
+            // The tile is encoded from the pixels just written, not read back
+            // from the file: the same 24-bit values, without the round trip.
+            WriteTgaTile(tile, folder + name + L".tga", settings);
+        } catch (...) {
+            pacer.Failed(i, name);
+            throw;
+        }
     }
     if (hdWriters)
         FinishHdBackground(*hdWriters, pacer);

@@ -1,5 +1,5 @@
 // Takes screenshots of the program's windows for `make demo` and the guide:
-//   WindowShot <Velmora.exe> <main.bmp> [<menu.bmp> [<tab0.bmp> [<tab1.bmp> [<tab2.bmp>]]]]
+//   WindowShot <Velmora.exe> <main.bmp> [<menu.bmp> [<tab0.bmp> [<tab1.bmp> [<tab2.bmp> [<tab3.bmp>]]]]]
 // starts the program, waits for its main window, saves what the screen shows
 // of it as a 24-bit BMP, then the window with its "Файл" menu open (opened
 // from the keyboard, as Alt and Down do), then opens "Настройки" once for each
@@ -122,8 +122,8 @@ bool SaveBmp(const RECT& r, const std::wstring& path, std::initializer_list<HWND
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc < 3 || argc > 7) {
-        fputws(L"usage: WindowShot <Velmora.exe> <main.bmp> [<menu.bmp> [<tab0.bmp> [<tab1.bmp> [<tab2.bmp>]]]]\n",
+    if (argc < 3 || argc > 8) {
+        fputws(L"usage: WindowShot <Velmora.exe> <main.bmp> [<menu.bmp> [<tab0.bmp> [<tab1.bmp> [<tab2.bmp> [<tab3.bmp>]]]]]\n",
                stderr);
         return 2;
     }
