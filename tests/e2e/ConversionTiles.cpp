@@ -14,16 +14,6 @@
 
 namespace {
 
-// The canvas a picture stretched nearest-neighbour onto 800x600 should give.
-Image Stretched(const Image& picture)
-{
-    Image canvas(800, 600, 0);
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x)
-            canvas.Row(y)[x] = picture.At(x * picture.width / 800, y * picture.height / 600);
-    return canvas;
-}
-
 void ExpectTiles(const GameFolder& game, const Image& canvas, const TileSettings& s, const char* what)
 {
     for (int t = 0; t < 12; ++t)

@@ -13,19 +13,6 @@ namespace {
 
 const wchar_t kNoPrevious[] = L"Не найден файл \"Velmora-previous.ipk\".";
 
-// The tiles a picture gives with the identity palette.
-std::vector<Bytes> TilesOf(const Image& picture)
-{
-    Image canvas(800, 600, 0);
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x)
-            canvas.Row(y)[x] = picture.At(x * picture.width / 800, y * picture.height / 600);
-    std::vector<Bytes> tiles;
-    for (int t = 0; t < 12; ++t)
-        tiles.push_back(ExpectedTile(canvas, t, kIdentity));
-    return tiles;
-}
-
 // Waits until the background is exactly `tiles` and the window takes
 // commands again (a change in progress greys "Выбрать картинку").
 bool WaitBackground(HWND main, const GameFolder& game, const std::vector<Bytes>& tiles)

@@ -40,6 +40,15 @@ std::vector<Bytes> ReadTiles(const GameFolder& game)
     return tiles;
 }
 
+std::vector<Bytes> TilesOf(const Image& picture)
+{
+    const Image canvas = Stretched(picture);
+    std::vector<Bytes> tiles;
+    for (int t = 0; t < 12; ++t)
+        tiles.push_back(ExpectedTile(canvas, t, kIdentity));
+    return tiles;
+}
+
 Bytes OldTile(int index) { return Bytes(100 + index, static_cast<std::uint8_t>(0x30 + index)); }
 
 void WriteOldTiles(const GameFolder& game)

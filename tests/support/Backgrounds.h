@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Driver.h"
+#include "conversion/Image.h"
 
 // The tiles a game folder holds before a change, the stock package, the
 // previous background and the menu commands that put them back.
@@ -18,6 +19,8 @@ std::vector<Bytes> StockTiles();
 void WriteTiles(const GameFolder& game, const std::vector<Bytes>& tiles);
 // The twelve tiles as they stand; an absent tile reads as empty.
 std::vector<Bytes> ReadTiles(const GameFolder& game);
+// The twelve tiles a picture gives with the identity palette (kIdentity).
+std::vector<Bytes> TilesOf(const Image& picture);
 
 // Tiles a game folder holds before a change that must leave them alone: a
 // few bytes each, none of them a picture.

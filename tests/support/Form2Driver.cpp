@@ -72,7 +72,7 @@ void ClickTab(HWND tabs, DWORD pid, int index)
 std::vector<int> VisiblePages(HWND form)
 {
     std::vector<int> pages;
-    for (int id : {form2::kTabSheet1, form2::kTabSheet3, form2::kTabSheet2})
+    for (int id : {form2::kTabSheet1, form2::kTabSheet3, form2::kTabSheet2, form2::kTabSheet4})
         if (IsWindowVisible(DialogItem(form, id)))
             pages.push_back(id);
     return pages;

@@ -233,6 +233,15 @@ Image Pattern(int width, int height)
     return img;
 }
 
+Image Stretched(const Image& picture, int width, int height)
+{
+    Image canvas(width, height, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            canvas.Row(y)[x] = picture.At(x * picture.width / width, y * picture.height / height);
+    return canvas;
+}
+
 void WriteConfig(const GameFolder& game, const TileSettings& s, const std::string& extraLines)
 {
     std::string text = "[Config]\r\nFlip=" + std::to_string(s.flip) + "\r\nColors=" + std::to_string(s.colors) +

@@ -37,6 +37,9 @@ void MakeWmf(const std::wstring& path, bool placeable);
 
 // A picture whose colours vary from pixel to pixel in all three channels.
 Image Pattern(int width, int height);
+// The canvas of the given size the picture gives stretched nearest-neighbour
+// (the default): pixel (x, y) is the picture's (x * pw / width, y * ph / height).
+Image Stretched(const Image& picture, int width = 800, int height = 600);
 
 struct TileSettings {
     int colors = 4;
