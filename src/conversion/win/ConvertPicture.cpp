@@ -86,7 +86,7 @@ Image CopyTile(const Image& canvas, int left, int top, int width, int height)
     return tile;
 }
 
-// Shows the tile being made at most every few hundredths of a second, and
+// Shows the tile being made at most ten times a second, and
 // the last one: a repaint of the status line and the bar costs more than
 // writing a tile, and no eye follows fifty names a second.
 class ProgressPacer {
@@ -114,7 +114,7 @@ public:
     }
 
 private:
-    static constexpr DWORD kIntervalMs = 40;
+    static constexpr DWORD kIntervalMs = 100;
     ConversionView& view_;
     bool shown_ = false;
     DWORD lastShown_ = 0;
