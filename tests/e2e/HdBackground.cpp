@@ -200,6 +200,18 @@ void ExpectChange(const Velmora& app, HWND main, const GameFolder& game, Command
 
 std::set<std::wstring> Names(const std::vector<std::wstring>& names) { return {names.begin(), names.end()}; }
 
+// A game with these settings (and this liblist.gam, when it has one) converts
+// the picture through /setbg.
+void ConvertInGame(const GameFolder& game, const std::string& config, const std::optional<std::string>& liblist,
+                   const Image& picture)
+{
+    WriteConfig(game, kIdentity, config);
+    if (liblist)
+        WriteText(Liblist(game), *liblist);
+    WriteBytes(game.Root() + L"photo.bmp", Bmp24(picture));
+    ASSERT_TRUE(RunSetBg(game, game.Root() + L"photo.bmp"));
+}
+
 // The read-only attribute on a file for the lifetime of the object.
 class ReadOnlyScope {
 public:
@@ -260,11 +272,7 @@ TEST(HdBackground, TilesPlacedByTheLayoutMakeTheStretchedCanvas)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameFolder game;
-        WriteConfig(game, kIdentity, c.config);
-        if (c.liblist)
-            WriteText(Liblist(game), *c.liblist);
-        WriteBytes(game.Root() + L"photo.bmp", Bmp24(c.picture));
-        ASSERT_TRUE(RunSetBg(game, game.Root() + L"photo.bmp"));
+        ASSERT_NO_FATAL_FAILURE(ConvertInGame(game, c.config, c.liblist, c.picture));
 
         HdBackground hd;
         ASSERT_NO_FATAL_FAILURE(ReadHdBackground(game, hd));
@@ -298,11 +306,7 @@ TEST(HdBackground, NothingOfHdWithoutTheGamesSwitchOrWithTheSettingOff)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameFolder game;
-        WriteConfig(game, kIdentity, c.config);
-        if (c.liblist)
-            WriteText(Liblist(game), *c.liblist);
-        WriteBytes(game.Root() + L"photo.bmp", Bmp24(picture));
-        ASSERT_TRUE(RunSetBg(game, game.Root() + L"photo.bmp"));
+        ASSERT_NO_FATAL_FAILURE(ConvertInGame(game, c.config, c.liblist, picture));
         EXPECT_TRUE(ReadTiles(game) == TilesOf(picture)) << "the classic tiles differ";
         EXPECT_EQ(Names(BackgroundFiles(game)), ClassicTileNames(game));
         EXPECT_EQ(FolderEntries(Resources(game), Entries::FilesOnly), std::vector<std::wstring>{});
