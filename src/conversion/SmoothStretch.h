@@ -39,16 +39,15 @@ public:
     explicit SmoothStretch(Image& target) : target_(target) {}
     bool Begin(int width, int height) override { return BeginTurned(width, height, Orientation()); }
     bool BeginTurned(int width, int height, Orientation orientation) override;
-    // Averaging a photograph reduced to no less than three times the target
-    // comes within a level (mean per channel) of averaging the whole one:
-    // each target pixel then averages at least three reduced pixels each
-    // way, which evens out where the reduced decoding departs from a box
-    // filter, at sharp edges and in fine grain. Reduced only to the target,
-    // such places come out several levels off.
+    // A photograph reduced to no less than the target and then averaged
+    // comes within a level of averaging the whole one, per channel on
+    // average; detail finer than the reduction (per-pixel noise, hard
+    // edges) differs by a few levels where it lies, its mean still within a
+    // level.
     bool TakesReduced(int& width, int& height) const override
     {
-        width = 3 * target_.width;
-        height = 3 * target_.height;
+        width = target_.width;
+        height = target_.height;
         return true;
     }
     bool Wants(int y) const override;

@@ -8,6 +8,8 @@
 #include <condition_variable>
 #include <cwchar>
 #include <exception>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -205,7 +207,8 @@ private:
     }
 
     const Image& canvas_;
-    const stdconfig& settings_;
+    // A copy: the threads read it while the window may change the settings.
+    const stdconfig settings_;
     const CanvasSize size_;
     const std::vector<HdTile> tiles_;
     const std::wstring folder_;
@@ -252,6 +255,77 @@ void SaveTemporaryBmp(const std::wstring& path, const Image& tile)
         throw AppError(WriteFailureMessage(path, *failure, WriteWording::CannotCreateOrInOutError));
 }
 
+
+// The classic tiles. In tile order, each tile's hand-over bitmap is saved and
+// its new TGA file written beside it; the new files are then flushed to the
+// disk side by side (each flush waits on the disk far more than it works)
+// and moved into place in tile order. However it fails, the tiles before the
+// failing one are written and the others are as they were, as when the tiles
+// are written one by one, and the status line names the failing tile.
+void WriteClassicTiles(const Image& canvas, const stdconfig& settings, ConversionView& view, ProgressPacer& pacer,
+                       bool lastShown)
+{
+    const std::wstring folder = BackgroundFolder();
+    struct Failure {
+        int tile;
+        std::wstring message;
+    };
+    std::optional<Failure> failure;
+    std::vector<std::unique_ptr<ScratchFile>> bitmaps;   // deleted however the tiles end
+    std::vector<std::unique_ptr<StagedWrite>> writes;
+    for (int i = 0; i < kTileCount; ++i) {
+        const std::wstring name = TileNames[i];
+        const bool shown = pacer.Due(lastShown && i == kTileCount - 1);
+        if (shown) {
+            view.TileStarted(i, name);
+            view.ProcessMessages();
+        }
+        const std::wstring bmpPath = folder + name + L".bmp";
+        const TileRect& rect = TileRects[i];
+        const Image tile = CopyTile(canvas, rect.left, rect.top, rect.Width(), rect.Height());
+        try {
+            SaveTemporaryBmp(bmpPath, tile);
+        } catch (const AppError& e) {
+            failure = Failure{i, e.Message()};
+            break;
+        }
+        bitmaps.push_back(std::make_unique<ScratchFile>(bmpPath));
+        if (shown)
+            view.TileSaved(i);
+        // The tile is encoded from the pixels just written, not read back
+        // from the file: the same 24-bit values, without the round trip.
+        const std::vector<std::uint8_t> tga = EncodeTgaTile(tile.pixels.data(), tile.width, tile.height, settings.Flip,
+                                                            settings.Colors, settings.Brightness, settings.Contrast);
+        const std::wstring tgaPath = folder + name + L".tga";
+        auto write = std::make_unique<StagedWrite>(tgaPath);
+        if (const auto prepared = write->Prepare(tga.data(), tga.size())) {
+            failure = Failure{i, WriteFailureMessage(tgaPath, *prepared, WriteWording::InOutError)};
+            break;
+        }
+        writes.push_back(std::move(write));
+    }
+    std::vector<std::optional<WriteFailure>> flushed(writes.size());
+    {
+        std::vector<std::future<void>> flushes;
+        for (std::size_t t = 0; t < writes.size(); ++t)
+            flushes.push_back(std::async(std::launch::async, [&, t] { flushed[t] = writes[t]->Flush(); }));
+    }
+    for (std::size_t t = 0; t < writes.size(); ++t) {
+        std::optional<WriteFailure> written = flushed[t];
+        if (!written)
+            written = writes[t]->Commit();
+        if (written) {
+            const std::wstring tgaPath = folder + TileNames[t] + L".tga";
+            failure = Failure{static_cast<int>(t), WriteFailureMessage(tgaPath, *written, WriteWording::InOutError)};
+            break;
+        }
+    }
+    if (failure) {
+        pacer.Failed(failure->tile, TileNames[failure->tile]);
+        throw AppError(failure->message);
+    }
+}
+
 }  // namespace
 
 void ConvertPicture(const std::wstring& path, const stdconfig& settings, ConversionView& view)
@@ -285,30 +359,7 @@ void ConvertPicture(const std::wstring& path, const stdconfig& settings, Convers
         hdWriters.emplace(*pictures.hd, settings);
     view.TilesToMake(kTileCount + (hdWriters ? static_cast<int>(hdWriters->Tiles().size()) : 0));
     ProgressPacer pacer(view);
-    for (int i = 0; i < kTileCount; ++i) {
-        const std::wstring name = TileNames[i];
-        const bool shown = pacer.Due(!hdWriters && i == kTileCount - 1);
-        if (shown) {
-            view.TileStarted(i, name);
-            view.ProcessMessages();
-        }
-        try {
-            const std::wstring bmpPath = folder + name + L".bmp";
-            const TileRect& rect = TileRects[i];
-            const Image tile = CopyTile(canvas, rect.left, rect.top, rect.Width(), rect.Height());
-            SaveTemporaryBmp(bmpPath, tile);
-            // Deleted however the tile ends.
-            const ScratchFile bmp(bmpPath);
-            if (shown)
-                view.TileSaved(i);
-            // The tile is encoded from the pixels just written, not read back
-            // from the file: the same 24-bit values, without the round trip.
-            WriteTgaTile(tile, folder + name + L".tga", settings);
-        } catch (...) {
-            pacer.Failed(i, name);
-            throw;
-        }
-    }
+    WriteClassicTiles(canvas, settings, view, pacer, !hdWriters);
     if (hdWriters)
         FinishHdBackground(*hdWriters, pacer);
     view.ConversionDone();

@@ -52,16 +52,6 @@ DWORD WriteAll(HANDLE file, const void* data, std::size_t size)
     return ERROR_SUCCESS;
 }
 
-// Writes all bytes and puts them on the disk, so the file never reaches its
-// final name empty or short after a power cut.
-DWORD WriteAndFlush(HANDLE file, const void* data, std::size_t size)
-{
-    const DWORD code = WriteAll(file, data, size);
-    if (code != ERROR_SUCCESS)
-        return code;
-    return FlushFileBuffers(file) ? ERROR_SUCCESS : GetLastError();
-}
-
 // Creates the file afresh and writes it whole with `write`; a file left
 // part-written is deleted again.
 template <typename Write>
@@ -84,36 +74,75 @@ std::optional<WriteFailure> WriteNewFile(const std::wstring& fileSystemPath, Wri
 std::optional<WriteFailure> WriteFileAtomically(const std::wstring& path, const void* data, std::size_t size,
                                                 Existing existing)
 {
+    StagedWrite write(path, existing);
+    if (auto failure = write.Prepare(data, size))
+        return failure;
+    if (auto failure = write.Flush())
+        return failure;
+    return write.Commit();
+}
+
+StagedWrite::StagedWrite(std::wstring path, Existing existing)
+    : target_(FileSystemPath(path)), temp_(target_ + L".new"), existing_(existing)
+{
+}
+
+StagedWrite::~StagedWrite()
+{
+    if (!pending_)
+        return;
+    file_.reset();
+    DeleteFileW(temp_.c_str());
+}
+
+std::optional<WriteFailure> StagedWrite::Prepare(const void* data, std::size_t size)
+{
     // Moving over the old file would pass over a read-only or locked one,
     // which must stay as it is: it is refused exactly where writing it in
     // place would be.
-    const std::wstring target = FileSystemPath(path);
-    const DWORD attributes = GetFileAttributesW(target.c_str());
+    const DWORD attributes = GetFileAttributesW(target_.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         if (attributes & FILE_ATTRIBUTE_READONLY)
             return WriteFailure{WriteStage::Create, ERROR_ACCESS_DENIED};
         const DWORD code = Retried(false, [&] {
-            FileHandle existing(CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+            FileHandle existing(CreateFileW(target_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
             return existing ? DWORD{ERROR_SUCCESS} : GetLastError();
         });
         if (code != ERROR_SUCCESS)
             return WriteFailure{WriteStage::Create, code};
     }
-    const std::wstring temp = FileSystemPath(path + L".new");
-    if (const auto failure =
-            WriteNewFile(temp, [&](HANDLE file) { return WriteAndFlush(file, data, size); }))
-        return failure;
-    const DWORD flags = MOVEFILE_WRITE_THROUGH | (existing == Existing::Replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    file_.reset(CreateFileW(temp_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file_)
+        return WriteFailure{WriteStage::Create, GetLastError()};
+    pending_ = true;
+    if (const DWORD code = WriteAll(file_.get(), data, size); code != ERROR_SUCCESS)
+        return WriteFailure{WriteStage::Write, code};
+    return std::nullopt;
+}
+
+// Puts the bytes on the disk, so the file never reaches its final name empty
+// or short after a power cut.
+std::optional<WriteFailure> StagedWrite::Flush()
+{
+    const DWORD code = FlushFileBuffers(file_.get()) ? ERROR_SUCCESS : GetLastError();
+    file_.reset();
+    if (code != ERROR_SUCCESS)
+        return WriteFailure{WriteStage::Write, code};
+    return std::nullopt;
+}
+
+std::optional<WriteFailure> StagedWrite::Commit()
+{
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (existing_ == Existing::Replace ? MOVEFILE_REPLACE_EXISTING : 0);
     DWORD code = Retried(true, [&] {
-        return MoveFileExW(temp.c_str(), target.c_str(), flags) ? DWORD{ERROR_SUCCESS} : GetLastError();
+        return MoveFileExW(temp_.c_str(), target_.c_str(), flags) ? DWORD{ERROR_SUCCESS} : GetLastError();
     });
     if (code == ERROR_FILE_EXISTS)
         code = ERROR_ALREADY_EXISTS;
-    if (code != ERROR_SUCCESS) {
-        DeleteFileW(temp.c_str());
+    if (code != ERROR_SUCCESS)
         return WriteFailure{WriteStage::Replace, code};
-    }
+    pending_ = false;
     return std::nullopt;
 }
 

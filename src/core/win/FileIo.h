@@ -28,6 +28,30 @@ enum class Existing { Replace, Keep };
 std::optional<WriteFailure> WriteFileAtomically(const std::wstring& path, const void* data, std::size_t size,
                                                 Existing existing = Existing::Replace);
 
+// WriteFileAtomically in its three steps, for files written side by side:
+// Prepare checks the target as above and writes the new content beside it;
+// Flush puts it on the disk (several files' flushes may run on threads of
+// their own at once); Commit moves it into place, in whatever order the
+// caller needs. Each step's failure is its stage's; a write that is not
+// committed leaves no file beside the target.
+class StagedWrite {
+public:
+    StagedWrite(std::wstring path, Existing existing = Existing::Replace);
+    ~StagedWrite();
+    StagedWrite(const StagedWrite&) = delete;
+    StagedWrite& operator=(const StagedWrite&) = delete;
+    std::optional<WriteFailure> Prepare(const void* data, std::size_t size);
+    std::optional<WriteFailure> Flush();
+    std::optional<WriteFailure> Commit();
+
+private:
+    std::wstring target_;
+    std::wstring temp_;
+    Existing existing_;
+    FileHandle file_;
+    bool pending_ = false;
+};
+
 // Reads a whole file that other programs may hold open, trying again for
 // about a second while one holds it without sharing. The result is the
 // system error code: ERROR_SUCCESS, ERROR_FILE_NOT_FOUND or
