@@ -18,6 +18,13 @@
 
 namespace {
 
+// Decodes a JPEG file into the sink, which takes it whole.
+void DecodeJpegInto(const std::vector<std::uint8_t>& jpeg, RowSink& sink)
+{
+    MemoryStream stream(jpeg.data(), jpeg.size());
+    ASSERT_EQ(DecodeJpeg(stream, sink), 0);
+}
+
 Image Smooth(const Image& source, int w = 800, int h = 600)
 {
     Image canvas(w, h, kWhite);
@@ -162,12 +169,10 @@ TEST(SmoothStretch, DecodersFinishIt)
         rgb[2] = static_cast<std::uint8_t>(p);
     });
     WholeImage decoded(1 << 22);
-    MemoryStream whole(jpeg.data(), jpeg.size());
-    ASSERT_EQ(DecodeJpeg(whole, decoded), 0);
+    ASSERT_NO_FATAL_FAILURE(DecodeJpegInto(jpeg, decoded));
     Image fromJpeg(800, 600, kWhite);
     SmoothStretch jpegStretch(fromJpeg);
-    MemoryStream stream(jpeg.data(), jpeg.size());
-    ASSERT_EQ(DecodeJpeg(stream, jpegStretch), 0);
+    ASSERT_NO_FATAL_FAILURE(DecodeJpegInto(jpeg, jpegStretch));
     EXPECT_EQ(fromJpeg.pixels, Smooth(decoded.image).pixels);
 }
 
@@ -320,13 +325,11 @@ TEST(SmoothStretch, AReducedJpegDecodingComesWithinALevelOfTheWholeOne)
                      ", reduced " + p.reduction);
         const auto jpeg = PhotoLikeJpeg(p.width, p.height, p.noisyBlue);
         WholeImage decoded(1 << 25);
-        MemoryStream whole(jpeg.data(), jpeg.size());
-        ASSERT_EQ(DecodeJpeg(whole, decoded), 0);
+        ASSERT_NO_FATAL_FAILURE(DecodeJpegInto(jpeg, decoded));
         const Image reference = Smooth(decoded.image);
         Image alone(800, 600, kWhite);
         SmoothStretch stretch(alone);
-        MemoryStream stream(jpeg.data(), jpeg.size());
-        ASSERT_EQ(DecodeJpeg(stream, stretch), 0);
+        ASSERT_NO_FATAL_FAILURE(DecodeJpegInto(jpeg, stretch));
         if (!p.noisyBlue)
             for (const double difference : MeanChannelDifference(alone, reference))
                 EXPECT_LE(difference, 1.0);
@@ -338,12 +341,10 @@ TEST(SmoothStretch, AReducedJpegDecodingComesWithinALevelOfTheWholeOne)
         Image classic(800, 600, kWhite), hd(1920, 1080, kWhite);
         SmoothStretch classicStretch(classic), hdStretch(hd);
         RowTee both(classicStretch, hdStretch);
-        MemoryStream again(jpeg.data(), jpeg.size());
-        ASSERT_EQ(DecodeJpeg(again, both), 0);
+        ASSERT_NO_FATAL_FAILURE(DecodeJpegInto(jpeg, both));
         Image hdAlone(1920, 1080, kWhite);
         SmoothStretch hdAloneStretch(hdAlone);
-        MemoryStream third(jpeg.data(), jpeg.size());
-        ASSERT_EQ(DecodeJpeg(third, hdAloneStretch), 0);
+        ASSERT_NO_FATAL_FAILURE(DecodeJpegInto(jpeg, hdAloneStretch));
         EXPECT_EQ(hd.pixels, hdAlone.pixels);
         if (!p.noisyBlue)
             for (const double difference : MeanChannelDifference(classic, reference))
