@@ -78,6 +78,13 @@ void DrawCaption(Image& canvas, const stdconfig& settings, int scale = kCanvasHe
     dib.CopyTo(canvas);
 }
 
+// A tile's TGA file with the palette, brightness, contrast and flip of `settings`.
+std::vector<std::uint8_t> TgaFileOf(const Image& tile, const stdconfig& settings)
+{
+    return EncodeTgaTile(tile.pixels.data(), tile.width, tile.height, settings.Flip, settings.Colors,
+                         settings.Brightness, settings.Contrast);
+}
+
 Image CopyTile(const Image& canvas, int left, int top, int width, int height)
 {
     Image tile(width, height, 0);
@@ -88,9 +95,9 @@ Image CopyTile(const Image& canvas, int left, int top, int width, int height)
     return tile;
 }
 
-// Shows the tile being made at most ten times a second, and
-// the last one: a repaint of the status line and the bar costs more than
-// writing a tile, and no eye follows fifty names a second.
+// Shows the tile being made at most ten times a second, and the last one: a
+// repaint of the status line and the bar costs more than writing a tile, and
+// no eye follows fifty names a second.
 class ProgressPacer {
 public:
     explicit ProgressPacer(ConversionView& view) : view_(view) {}
@@ -294,8 +301,7 @@ void WriteClassicTiles(const Image& canvas, const stdconfig& settings, Conversio
             view.TileSaved(i);
         // The tile is encoded from the pixels just written, not read back
         // from the file: the same 24-bit values, without the round trip.
-        const std::vector<std::uint8_t> tga = EncodeTgaTile(tile.pixels.data(), tile.width, tile.height, settings.Flip,
-                                                            settings.Colors, settings.Brightness, settings.Contrast);
+        const std::vector<std::uint8_t> tga = TgaFileOf(tile, settings);
         const std::wstring tgaPath = folder + name + L".tga";
         auto write = std::make_unique<StagedWrite>(tgaPath);
         if (const auto prepared = write->Prepare(tga.data(), tga.size())) {
@@ -367,7 +373,5 @@ void ConvertPicture(const std::wstring& path, const stdconfig& settings, Convers
 
 void WriteTgaTile(const Image& tile, const std::wstring& tgaPath, const stdconfig& settings)
 {
-    const std::vector<std::uint8_t> tga = EncodeTgaTile(tile.pixels.data(), tile.width, tile.height, settings.Flip,
-                                                        settings.Colors, settings.Brightness, settings.Contrast);
-    WriteFileOrThrow(tgaPath, tga, WriteWording::InOutError);
+    WriteFileOrThrow(tgaPath, TgaFileOf(tile, settings), WriteWording::InOutError);
 }
