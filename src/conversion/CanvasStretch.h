@@ -33,6 +33,7 @@ public:
     bool TakesReduced(int& width, int& height) const override { return inner_.TakesReduced(width, height); }
     bool Wants(int y) const override;
     void PutRow(int y, const std::uint32_t* row) override;
+    int RowsDone() const override { return inner_.RowsDone(); }
     void Finish() override { inner_.Finish(); }
 
 private:
@@ -69,6 +70,7 @@ public:
     bool TakesReduced(int& width, int& height) const override { return head_->TakesReduced(width, height); }
     bool Wants(int y) const override { return head_->Wants(y); }
     void PutRow(int y, const std::uint32_t* row) override { head_->PutRow(y, row); }
+    int RowsDone() const override { return head_->RowsDone(); }
     void Finish() override { head_->Finish(); }
 
 private:

@@ -9,10 +9,12 @@ bool NearestStretch::BeginTurned(int width, int height, Orientation orientation)
         return false;
     orientation_ = orientation;
     sourceHeight_ = height;
+    rowsDone_ = 0;
     lines_ = orientation.transposed ? target_.width : target_.height;
     const int length = orientation.transposed ? target_.height : target_.width;
     try {
         along_.resize(static_cast<std::size_t>(length));
+        written_.assign(orientation.transposed ? 0 : static_cast<std::size_t>(lines_), false);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -55,8 +57,13 @@ void NearestStretch::PutRow(int y, const std::uint32_t* row)
         std::uint32_t* out = target_.Row(first);
         for (int x = 0; x < width; ++x)
             out[x] = row[along_[x]] & 0x00FFFFFF;
-        for (int d = first + 1; d < lines_ && SourceLine(d) == line; ++d)
+        written_[first] = true;
+        for (int d = first + 1; d < lines_ && SourceLine(d) == line; ++d) {
             std::copy(out, out + width, target_.Row(d));
+            written_[d] = true;
+        }
+        while (rowsDone_ < lines_ && written_[rowsDone_])
+            ++rowsDone_;
         return;
     }
     int last = first;

@@ -53,6 +53,11 @@ public:
     }
     virtual bool Wants(int y) const = 0;
     virtual void PutRow(int y, const std::uint32_t* row) = 0;
+    // How many rows of the sink's target, from the top, are finished for
+    // good: no later row changes them, so they may be used while the rest
+    // of the picture is still coming. A sink that draws no target, or one
+    // whose rows all wait for the last stored row, says 0.
+    virtual int RowsDone() const { return 0; }
     // Called once after the last row when the decoding ran to its end, so
     // that a sink which gathers rows can write what they make.
     virtual void Finish() {}
@@ -94,6 +99,7 @@ public:
     bool BeginTurned(int width, int height, Orientation orientation) override;
     bool Wants(int y) const override;
     void PutRow(int y, const std::uint32_t* row) override;
+    int RowsDone() const override { return rowsDone_; }
 
 private:
     // Stored rows make target lines: target rows, or target columns when
@@ -107,6 +113,8 @@ private:
     int sourceHeight_ = 0;
     int lines_ = 0;
     std::vector<int> along_;   // stored column of each pixel along a target line
+    std::vector<bool> written_;   // target rows written, when lines are rows
+    int rowsDone_ = 0;
 };
 
 // Keeps a whole picture of at most maxPixels pixels.

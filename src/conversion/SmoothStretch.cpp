@@ -125,6 +125,8 @@ bool SmoothStretch::BeginTurned(int width, int height, Orientation orientation)
         sums_.reserve(static_cast<std::size_t>(lines_));
         spareSums_.clear();
         spareSums_.reserve(static_cast<std::size_t>(lines_));
+        written_.assign(transposed_ ? 0 : static_cast<std::size_t>(lines_), false);
+        rowsDone_ = 0;
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -219,6 +221,11 @@ void SmoothStretch::WriteLine(int j)
             target_.Row(i)[j] = pixel;
         else
             target_.Row(j)[i] = pixel;
+    }
+    if (!transposed_) {
+        written_[static_cast<std::size_t>(j)] = true;
+        while (rowsDone_ < lines_ && written_[static_cast<std::size_t>(rowsDone_)])
+            ++rowsDone_;
     }
     std::fill(sums, sums + line_.size(), 0);
     spareSums_.push_back(sums);

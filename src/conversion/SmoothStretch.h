@@ -52,6 +52,7 @@ public:
     }
     bool Wants(int y) const override;
     void PutRow(int y, const std::uint32_t* row) override;
+    int RowsDone() const override { return rowsDone_; }
     void Finish() override;
 
     // The source pixels of one target pixel along one axis: `count`
@@ -92,6 +93,8 @@ private:
     std::vector<std::uint64_t*> lineSums_;                   // red, green, blue of each open line
     std::vector<std::unique_ptr<std::uint64_t[]>> sums_;     // every line's sums ever handed out
     std::vector<std::uint64_t*> spareSums_;                  // those of lines already written
+    std::vector<bool> written_;                              // target rows written, when lines are rows
+    int rowsDone_ = 0;
 
     std::uint64_t* OpenLine(int j);
     void WriteLine(int j);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "StretchSamples.h"
 #include "conversion/CanvasStretch.h"
 
@@ -98,6 +100,52 @@ TEST(CanvasStretch, TurnedPhotosComeOutUpright)
                     ASSERT_EQ(Draw(stored, {smooth, keep}, tag).pixels, Draw(upright, {smooth, keep}).pixels)
                         << s.w << "x" << s.h << " tag " << tag << (smooth ? " smooth" : " nearest")
                         << (keep ? " proportions kept" : "");
+        }
+    }
+}
+
+// The rows a stretch reports finished are final: the canvas rows above
+// RowsDone() after any stored row equal those of the finished canvas. Rows
+// coming from the top down are reported as they are finished, so all of them
+// are done before Finish; rows in any other order, or a turned picture, may
+// report fewer, never a row that is still to change.
+TEST(CanvasStretch, RowsReportedDoneNeverChangeAgain)
+{
+    const struct {
+        int w, h;
+        bool smooth, keep;
+        int tag;
+    } cases[] = {
+        {1600, 1200, false, false, 1}, {1600, 1200, true, false, 1}, {333, 257, false, false, 1},
+        {333, 257, true, false, 1},    {2000, 900, false, true, 1},  {2000, 900, true, true, 1},
+        {640, 480, true, false, 3},    {640, 480, false, false, 6},  {640, 480, true, false, 8},
+    };
+    for (auto c : cases) {
+        const Image source = Photo(c.w, c.h);
+        const StretchOptions options{c.smooth, c.keep};
+        const Image final = Draw(source, options, c.tag);
+        for (const bool shuffled : {false, true}) {
+            Image canvas(800, 600, kWhite);
+            CanvasStretch stretch(canvas, options);
+            const Orientation orientation = Orientation::FromExif(c.tag);
+            ASSERT_TRUE(orientation.IsIdentity() ? stretch.Begin(c.w, c.h)
+                                                 : stretch.BeginTurned(c.w, c.h, orientation));
+            std::vector<int> rows = ShuffledRows(c.h);
+            if (!shuffled)
+                std::sort(rows.begin(), rows.end());
+            int done = 0;
+            for (int y : rows) {
+                if (!stretch.Wants(y))
+                    continue;
+                stretch.PutRow(y, source.Row(y));
+                ASSERT_GE(stretch.RowsDone(), done);
+                done = stretch.RowsDone();
+                for (int r = 0; r < done; ++r)
+                    ASSERT_TRUE(std::equal(canvas.Row(r), canvas.Row(r) + 800, final.Row(r)))
+                        << c.w << "x" << c.h << " row " << r << " after stored row " << y;
+            }
+            if (!shuffled && c.tag == 1)
+                EXPECT_EQ(done, 600) << c.w << "x" << c.h;
         }
     }
 }

@@ -44,12 +44,38 @@ std::vector<std::uint8_t> ReadSignatureBytes(HANDLE file)
     return head;
 }
 
+// Passes the rows on, telling `progress` after each how far the canvases are finished.
+class WatchedRows final : public RowSink {
+public:
+    WatchedRows(RowSink& rows, const RowSink& classic, const RowSink* hd, CanvasProgress& progress)
+        : rows_(rows), classic_(classic), hd_(hd), progress_(progress) {}
+    bool Begin(int width, int height) override { return rows_.Begin(width, height); }
+    bool BeginTurned(int width, int height, Orientation orientation) override
+    {
+        return rows_.BeginTurned(width, height, orientation);
+    }
+    bool TakesReduced(int& width, int& height) const override { return rows_.TakesReduced(width, height); }
+    bool Wants(int y) const override { return rows_.Wants(y); }
+    void PutRow(int y, const std::uint32_t* row) override
+    {
+        rows_.PutRow(y, row);
+        progress_.RowsDone(classic_.RowsDone(), hd_ ? hd_->RowsDone() : 0);
+    }
+    void Finish() override { rows_.Finish(); }
+
+private:
+    RowSink& rows_;
+    const RowSink& classic_;
+    const RowSink* hd_;
+    CanvasProgress& progress_;
+};
+
 }  // namespace
 
 // The extension must name a kind of picture, and is judged before the file
 // is opened; the decoder is then the one of the kind the file's first bytes
 // say, whatever the extension, and the extension's own when they say none.
-Compositions LoadPictures(const std::wstring& path, const stdconfig& settings, std::optional<CanvasSize> hd)
+void DrawPictures(const std::wstring& path, const stdconfig& settings, Compositions& pictures, CanvasProgress* progress)
 {
     const PictureKind named = KindOfPicture(path);
     if (named == PictureKind::Unknown)
@@ -59,27 +85,38 @@ Compositions LoadPictures(const std::wstring& path, const stdconfig& settings, s
     const std::vector<std::uint8_t> head = ReadSignatureBytes(file);
     const PictureKind content = KindOfContent(head.data(), head.size());
     const PictureDecoder* decoder = DecoderOf(content != PictureKind::Unknown ? content : named);
-    Compositions pictures{Image(kCanvasWidth, kCanvasHeight, kWhite), std::nullopt};
-    if (hd)
-        pictures.hd.emplace(hd->width, hd->height, kWhite);
     if (!decoder)
-        return pictures;
+        return;
     if (decoder->rows) {
         CanvasStretch classic(pictures.classic, StretchOptionsOf(settings));
-        if (!pictures.hd) {
-            decoder->rows(file, settings, classic);
-            return pictures;
+        std::optional<CanvasStretch> wide;
+        std::optional<RowTee> both;
+        RowSink* rows = &classic;
+        if (pictures.hd) {
+            wide.emplace(*pictures.hd, StretchOptionsOf(settings));
+            rows = &both.emplace(classic, *wide);
         }
-        CanvasStretch wide(*pictures.hd, StretchOptionsOf(settings));
-        RowTee both(classic, wide);
-        decoder->rows(file, settings, both);
-        return pictures;
+        if (!progress) {
+            decoder->rows(file, settings, *rows);
+            return;
+        }
+        WatchedRows watched(*rows, classic, wide ? &*wide : nullptr, *progress);
+        decoder->rows(file, settings, watched);
+        return;
     }
     decoder->draw(file, pictures.classic);
     if (pictures.hd) {
         SetFilePointerEx(file, LARGE_INTEGER{}, nullptr, FILE_BEGIN);
         decoder->draw(file, *pictures.hd);
     }
+}
+
+Compositions LoadPictures(const std::wstring& path, const stdconfig& settings, std::optional<CanvasSize> hd)
+{
+    Compositions pictures{Image(kCanvasWidth, kCanvasHeight, kWhite), std::nullopt};
+    if (hd)
+        pictures.hd.emplace(hd->width, hd->height, kWhite);
+    DrawPictures(path, settings, pictures);
     return pictures;
 }
 

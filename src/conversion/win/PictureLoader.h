@@ -49,3 +49,20 @@ struct Compositions {
     std::optional<Image> hd;
 };
 Compositions LoadPictures(const std::wstring& path, const stdconfig& settings, std::optional<CanvasSize> hd);
+
+// Told, while a picture's rows come in, how many rows of each canvas are
+// finished for good (RowSink::RowsDone), so that their tiles can be made
+// while the rest is drawn. Pictures drawn whole at once (metafiles, icons)
+// tell nothing.
+class CanvasProgress {
+public:
+    virtual void RowsDone(int classicRows, int hdRows) = 0;
+
+protected:
+    ~CanvasProgress() = default;
+};
+
+// LoadPictures into canvases the caller made: `pictures.classic` of
+// kCanvasWidth x kCanvasHeight and `pictures.hd` when wanted, both white.
+void DrawPictures(const std::wstring& path, const stdconfig& settings, Compositions& pictures,
+                  CanvasProgress* progress = nullptr);
