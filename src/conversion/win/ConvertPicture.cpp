@@ -207,7 +207,10 @@ void ConvertPicture(const std::wstring& path, const stdconfig& settings, Convers
     }
     if (!packing && !AcquireBackgroundLock(lock, view))
         return;
-    WriteKeptBackground(packing ? packing->Take() : PackKeptBackground(folder, hd), view);
+    if (packing)
+        packing->Commit(view);
+    else
+        KeepBackground(folder, view, hd);
     maker.Release(pictures.classic, pictures.classic.height, settings);
     if (pictures.hd)
         maker.Release(*pictures.hd, pictures.hd->height, settings);

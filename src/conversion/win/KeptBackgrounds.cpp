@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "conversion/HdLayout.h"
 #include "conversion/StockPackage.h"
@@ -160,29 +161,58 @@ KeptPackages PackKeptBackground(const std::wstring& folder, HdChange hd)
     return packages;
 }
 
-void WriteKeptBackground(const KeptPackages& packages, ConversionView& view)
+struct StagedPackages::File {
+    std::wstring path;
+    Existing existing;
+    bool stock;
+    std::unique_ptr<StagedWrite> write;
+    std::optional<WriteFailure> failure;
+};
+
+StagedPackages::StagedPackages(const KeptPackages& packages)
 {
     if (!packages.folderExists)
         return;
-    if (packages.stock) {
-        WriteFileOrThrow(StockPackagePath(), *packages.stock, WriteWording::CannotCreateOrInOutError, Existing::Keep);
-        view.StockBackgroundKept();
-    }
+    auto stage = [this](std::wstring path, const std::vector<std::uint8_t>& bytes, Existing existing, bool stock) {
+        File file{std::move(path), existing, stock, nullptr, std::nullopt};
+        file.write = std::make_unique<StagedWrite>(file.path, existing);
+        file.failure = file.write->Prepare(bytes.data(), bytes.size());
+        if (!file.failure)
+            file.failure = file.write->Flush();
+        files_.push_back(std::move(file));
+    };
+    if (packages.stock)
+        stage(StockPackagePath(), *packages.stock, Existing::Keep, true);
     if (packages.gameHd)
-        WriteFileOrThrow(GameHdPackagePath(), *packages.gameHd, WriteWording::CannotCreateOrInOutError,
-                         Existing::Keep);
-    WriteFileOrThrow(PreviousPackagePath(), packages.previous, WriteWording::CannotCreateOrInOutError);
+        stage(GameHdPackagePath(), *packages.gameHd, Existing::Keep, false);
+    stage(PreviousPackagePath(), packages.previous, Existing::Replace, false);
+}
+
+StagedPackages::~StagedPackages() = default;
+
+void StagedPackages::Commit(ConversionView& view)
+{
+    for (File& file : files_) {
+        std::optional<WriteFailure> failure = file.failure;
+        if (!failure)
+            failure = file.write->Commit();
+        // A package to be kept that is there by now stays as it is.
+        if (failure && !(file.existing == Existing::Keep && failure->code == ERROR_ALREADY_EXISTS))
+            throw AppError(WriteFailureMessage(file.path, *failure, WriteWording::CannotCreateOrInOutError));
+        if (file.stock)
+            view.StockBackgroundKept();
+    }
 }
 
 void KeepBackground(const std::wstring& folder, ConversionView& view, HdChange hd)
 {
-    WriteKeptBackground(PackKeptBackground(folder, hd), view);
+    StagedPackages(PackKeptBackground(folder, hd)).Commit(view);
 }
 
 PackingAhead::PackingAhead(const std::wstring& folder, HdChange hd)
     : thread_([this, folder, hd] {
           try {
-              packages_ = PackKeptBackground(folder, hd);
+              staged_.emplace(PackKeptBackground(folder, hd));
           } catch (...) {
               failure_ = std::current_exception();
           }
@@ -196,10 +226,10 @@ PackingAhead::~PackingAhead()
         thread_.join();
 }
 
-KeptPackages PackingAhead::Take()
+void PackingAhead::Commit(ConversionView& view)
 {
     thread_.join();
     if (failure_)
         std::rethrow_exception(failure_);
-    return std::move(packages_);
+    staged_->Commit(view);
 }

@@ -69,25 +69,40 @@ struct KeptPackages {
 // nothing of the background has changed then.
 void KeepBackground(const std::wstring& folder, ConversionView& view, HdChange hd = HdChange::None);
 
-// KeepBackground in its two halves: reading and packing (AppError when a file
-// of the background cannot be read), then writing the packages.
+// KeepBackground in its halves: reading and packing (AppError when a file of
+// the background cannot be read), then writing the packages' new files
+// beside their places and flushing them, then moving them into place.
 KeptPackages PackKeptBackground(const std::wstring& folder, HdChange hd);
-void WriteKeptBackground(const KeptPackages& packages, ConversionView& view);
+class StagedPackages {
+public:
+    explicit StagedPackages(const KeptPackages& packages);
+    ~StagedPackages();
+    StagedPackages(const StagedPackages&) = delete;
+    StagedPackages& operator=(const StagedPackages&) = delete;
+    // Moves the packages into place, cs16img.ipk first; throws AppError with
+    // the first one's failure, that of its writing or of its move, and moves
+    // none after it. New files not moved in are deleted with this.
+    void Commit(ConversionView& view);
 
-// Reads and packs the background on a thread of its own while the picture
-// is decoded; the caller holds the background lock from before it starts
-// until the packages are written. Take() waits for it and hands over the
-// packages, or throws what packing threw.
+private:
+    struct File;
+    std::vector<File> files_;
+};
+
+// Reads, packs and writes the packages beside their places on a thread of
+// its own while the picture is decoded; the caller holds the background
+// lock from before it starts until they are moved in. Commit() waits for
+// the thread and moves them in, or throws what packing threw.
 class PackingAhead {
 public:
     PackingAhead(const std::wstring& folder, HdChange hd);
     ~PackingAhead();
     PackingAhead(const PackingAhead&) = delete;
     PackingAhead& operator=(const PackingAhead&) = delete;
-    KeptPackages Take();
+    void Commit(ConversionView& view);
 
 private:
-    KeptPackages packages_;
+    std::optional<StagedPackages> staged_;
     std::exception_ptr failure_;
     std::thread thread_;
 };

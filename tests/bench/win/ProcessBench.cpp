@@ -1,7 +1,9 @@
 // The cost of a conversion as a player meets it: the whole Velmora.exe
 // process, /setbg on a picture, less the same start on a missing picture,
 // against libjpeg's decode-only time of the same file (DecodeOnly.exe, less
-// its own start). Each figure is the best of several runs. A picture that
+// its own start). Each figure is the best of several runs; the runs of a row
+// and of the two starts it is measured against take turns, so that a slow
+// spell of the machine weighs on all of them alike. A picture that
 // libjpeg cannot read (a PNG) is measured against a yardstick taken outside:
 // the milliseconds given before it, such as ImageMagick's time just to read
 // it, which tools/bench.sh measures on the Linux side.
@@ -21,12 +23,14 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/win/Handles.h"
 
 namespace {
 
-constexpr int kRuns = 7;
+constexpr int kRuns = 11;
 
 std::wstring Folder(std::wstring path) { return path.back() == L'\\' ? path : path + L"\\"; }
 
@@ -85,15 +89,26 @@ void WriteSettings(const std::wstring& file, const std::wstring& settings)
 }
 
 // The best time of several runs, and the highest peak of memory.
-Measure Best(const std::wstring& exe, const std::wstring& arguments)
-{
-    Measure best{1e9, 0};
-    for (int i = 0; i < kRuns; ++i) {
-        const Measure run = Run(exe, arguments);
-        best.seconds = std::min(best.seconds, run.seconds);
-        best.peakMiB = std::max(best.peakMiB, run.peakMiB);
+struct Best {
+    Measure measure{1e9, 0};
+    void Add(const Measure& run)
+    {
+        measure.seconds = std::min(measure.seconds, run.seconds);
+        measure.peakMiB = std::max(measure.peakMiB, run.peakMiB);
     }
-    return best;
+};
+
+// Several runs of each command in turn; the best of each.
+std::vector<Measure> InTurns(const std::vector<std::pair<std::wstring, std::wstring>>& commands)
+{
+    std::vector<Best> best(commands.size());
+    for (int i = 0; i < kRuns; ++i)
+        for (std::size_t c = 0; c < commands.size(); ++c)
+            best[c].Add(Run(commands[c].first, commands[c].second));
+    std::vector<Measure> measures;
+    for (const Best& b : best)
+        measures.push_back(b.measure);
+    return measures;
 }
 
 }  // namespace
@@ -120,13 +135,13 @@ int wmain(int argc, wchar_t** argv)
     // One run of each first, so that neither side pays for a cold cache.
     Run(velmora, L"/setbg \"" + missing + L"\"");
     Run(decoder, L"\"" + missing + L"\"");
-    const Measure velmoraIdle = Best(velmora, L"/setbg \"" + missing + L"\"");
-    const double velmoraStart = velmoraIdle.seconds;
-    const double decoderStart = Best(decoder, L"\"" + missing + L"\"").seconds;
+    const std::pair<std::wstring, std::wstring> velmoraIdle{velmora, L"/setbg \"" + missing + L"\""};
+    const std::pair<std::wstring, std::wstring> decoderIdle{decoder, L"\"" + missing + L"\""};
+    const std::vector<Measure> starts = InTurns({velmoraIdle, decoderIdle});
     std::wprintf(L"whole process under Wine, best of %d runs, start-up subtracted "
-                 L"(Velmora.exe %.0f ms, DecodeOnly.exe %.0f ms); memory: peak working set above the idle run "
-                 L"(%.0f MiB)\n",
-                 kRuns, velmoraStart * 1000, decoderStart * 1000, velmoraIdle.peakMiB);
+                 L"(Velmora.exe %.0f ms, DecodeOnly.exe %.0f ms, measured again beside each row); memory: peak "
+                 L"working set above the idle run (%.0f MiB)\n",
+                 kRuns, starts[0].seconds * 1000, starts[1].seconds * 1000, starts[0].peakMiB);
     std::wprintf(L"%-40ls %10ls %14ls %7ls %8ls  %ls\n", L"picture", L"convert ms", L"decode-only ms", L"ratio",
                  L"+MiB", L"decoder");
     std::wstring label;
@@ -151,14 +166,17 @@ int wmain(int argc, wchar_t** argv)
             ++i;
         }
         const std::wstring picture = argv[i];
-        Run(velmora, L"/setbg \"" + picture + L"\"");
-        const Measure run = Best(velmora, L"/setbg \"" + picture + L"\"");
-        const double convert = run.seconds - velmoraStart;
+        const std::pair<std::wstring, std::wstring> converting{velmora, L"/setbg \"" + picture + L"\""};
+        const std::pair<std::wstring, std::wstring> decoding{decoder, L"\"" + picture + L"\""};
+        Run(converting.first, converting.second);
+        const std::vector<Measure> m = decode < 0 ? InTurns({velmoraIdle, converting, decoderIdle, decoding})
+                                                  : InTurns({velmoraIdle, converting});
+        const double convert = m[1].seconds - m[0].seconds;
         if (decode < 0)
-            decode = Best(decoder, L"\"" + picture + L"\"").seconds - decoderStart;
+            decode = m[3].seconds - m[2].seconds;
         const std::wstring name = picture.substr(picture.find_last_of(L'\\') + 1) + label;
         std::wprintf(L"%-40ls %10.0f %14.0f %7.2f %8.0f  %ls\n", name.c_str(), convert * 1000, decode * 1000,
-                     convert / decode, run.peakMiB - velmoraIdle.peakMiB, yardstick.c_str());
+                     convert / decode, m[1].peakMiB - m[0].peakMiB, yardstick.c_str());
     }
     return 0;
 }
