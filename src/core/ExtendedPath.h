@@ -10,9 +10,3 @@
 // a device form come back unchanged. The path must be normalised already:
 // the extended form passes "." and ".." through untouched.
 std::wstring ExtendedForm(const std::wstring& fullPath);
-
-// The system's own name of a full path (the form ExtendedForm gives, or a
-// plain "C:\..." or "\\server\share\..."): "\??\C:\..." or
-// "\??\UNC\server\share\...", for calls that take a file by that name.
-// Empty for any other path (relative, drive-relative, device paths).
-std::wstring NtObjectName(const std::wstring& fullPath);

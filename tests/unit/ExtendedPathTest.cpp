@@ -22,22 +22,3 @@ TEST(ExtendedPath, OnlyLongFullPathsTakeTheExtendedForm)
     for (const Case& c : cases)
         EXPECT_EQ(ExtendedForm(c.path), c.expected) << c.path.size();
 }
-
-TEST(ExtendedPath, FullPathsHaveTheSystemsOwnNames)
-{
-    struct Case {
-        std::wstring path;
-        std::wstring expected;
-    } cases[] = {
-        {L"C:\\Games\\CS\\x.tga", L"\\??\\C:\\Games\\CS\\x.tga"},
-        {L"\\\\?\\C:\\Games\\x.tga", L"\\??\\C:\\Games\\x.tga"},
-        {L"\\\\?\\UNC\\server\\share\\x.tga", L"\\??\\UNC\\server\\share\\x.tga"},
-        {L"\\\\server\\share\\x.tga", L"\\??\\UNC\\server\\share\\x.tga"},
-        {L"\\\\.\\C:\\x.tga", L""},
-        {L"relative\\x.tga", L""},
-        {L"C:x.tga", L""},
-        {L"", L""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(NtObjectName(c.path), c.expected) << std::string(c.path.begin(), c.path.end());
-}

@@ -2,14 +2,9 @@
 
 #include <windows.h>
 
-#include <winternl.h>
-
 #include <algorithm>
-#include <cstddef>
-#include <vector>
 
 #include "core/AppError.h"
-#include "core/ExtendedPath.h"
 #include "core/win/Handles.h"
 #include "core/win/Paths.h"
 
@@ -74,33 +69,6 @@ std::optional<WriteFailure> WriteNewFile(const std::wstring& fileSystemPath, Wri
     return WriteFailure{WriteStage::Write, code};
 }
 
-// Gives an open file (opened with DELETE access) the system's own name
-// `ntName`, over a file of that name when `replace`; the result is the
-// system error code.
-DWORD RenameOpenFile(HANDLE file, const std::wstring& ntName, bool replace)
-{
-    using SetInformation = LONG(WINAPI*)(HANDLE, IO_STATUS_BLOCK*, void*, ULONG, int);
-    using StatusToError = ULONG(WINAPI*)(LONG);
-    static const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    static const auto setInformation =
-        reinterpret_cast<SetInformation>(reinterpret_cast<void*>(GetProcAddress(ntdll, "NtSetInformationFile")));
-    static const auto statusToError =
-        reinterpret_cast<StatusToError>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlNtStatusToDosError")));
-    if (!setInformation || !statusToError)
-        return ERROR_CALL_NOT_IMPLEMENTED;
-    constexpr int kFileRenameInformation = 10;
-    const std::size_t bytes = ntName.size() * sizeof(wchar_t);
-    std::vector<std::uint8_t> buffer(offsetof(FILE_RENAME_INFO, FileName) + bytes + sizeof(wchar_t));
-    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-    info->ReplaceIfExists = replace ? TRUE : FALSE;
-    info->RootDirectory = nullptr;
-    info->FileNameLength = static_cast<DWORD>(bytes);
-    std::copy(ntName.begin(), ntName.end(), info->FileName);
-    IO_STATUS_BLOCK io{};
-    const LONG status = setInformation(file, &io, info, static_cast<ULONG>(buffer.size()), kFileRenameInformation);
-    return status >= 0 ? DWORD{ERROR_SUCCESS} : statusToError(status);
-}
-
 }  // namespace
 
 std::optional<WriteFailure> WriteFileAtomically(const std::wstring& path, const void* data, std::size_t size,
@@ -144,8 +112,7 @@ std::optional<WriteFailure> StagedWrite::Prepare(const void* data, std::size_t s
         if (code != ERROR_SUCCESS)
             return WriteFailure{WriteStage::Create, code};
     }
-    file_.reset(CreateFileW(temp_.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                            nullptr));
+    file_.reset(CreateFileW(temp_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file_)
         return WriteFailure{WriteStage::Create, GetLastError()};
     pending_ = true;
@@ -155,33 +122,22 @@ std::optional<WriteFailure> StagedWrite::Prepare(const void* data, std::size_t s
 }
 
 // Puts the bytes on the disk, so the file never reaches its final name empty
-// or short after a power cut. The file stays open to be moved by its handle.
+// or short after a power cut.
 std::optional<WriteFailure> StagedWrite::Flush()
 {
-    if (!FlushFileBuffers(file_.get())) {
-        const DWORD code = GetLastError();
-        file_.reset();
+    const DWORD code = FlushFileBuffers(file_.get()) ? ERROR_SUCCESS : GetLastError();
+    file_.reset();
+    if (code != ERROR_SUCCESS)
         return WriteFailure{WriteStage::Write, code};
-    }
     return std::nullopt;
 }
 
 std::optional<WriteFailure> StagedWrite::Commit()
 {
-    DWORD code = ERROR_SUCCESS;
-    const std::wstring name = NtObjectName(target_);
-    if (file_ && !name.empty()) {
-        // Renamed through the handle it was written with: one call to the
-        // system in place of opening it again by name.
-        code = Retried(true, [&] { return RenameOpenFile(file_.get(), name, existing_ == Existing::Replace); });
-        file_.reset();
-    } else {
-        file_.reset();
-        const DWORD flags = MOVEFILE_WRITE_THROUGH | (existing_ == Existing::Replace ? MOVEFILE_REPLACE_EXISTING : 0);
-        code = Retried(true, [&] {
-            return MoveFileExW(temp_.c_str(), target_.c_str(), flags) ? DWORD{ERROR_SUCCESS} : GetLastError();
-        });
-    }
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (existing_ == Existing::Replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    DWORD code = Retried(true, [&] {
+        return MoveFileExW(temp_.c_str(), target_.c_str(), flags) ? DWORD{ERROR_SUCCESS} : GetLastError();
+    });
     if (code == ERROR_FILE_EXISTS)
         code = ERROR_ALREADY_EXISTS;
     if (code != ERROR_SUCCESS)
