@@ -97,7 +97,6 @@ void TileMaker::Work()
         {
             std::lock_guard<std::mutex> lock(mutex_);
             results_[next.first]->made = true;
-            ++madeCount_;
         }
         made_.notify_all();
     }
@@ -149,10 +148,4 @@ std::optional<std::wstring> TileMaker::Commit(std::size_t t)
     if (const auto failure = results_[t]->write->Commit())
         return WriteFailureMessage(folder_ + jobs_[t].name + L".tga", *failure, WriteWording::InOutError);
     return std::nullopt;
-}
-
-std::size_t TileMaker::Made() const
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    return madeCount_;
 }

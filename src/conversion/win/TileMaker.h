@@ -53,8 +53,6 @@ public:
     std::optional<std::wstring> Wait(std::size_t t);
     // Moves tile t's TGA file into place once made; the text of its failure.
     std::optional<std::wstring> Commit(std::size_t t);
-    // How many tiles are made, whether or not they failed.
-    std::size_t Made() const;
     const std::vector<TileJob>& Jobs() const { return jobs_; }
 
 private:
@@ -66,11 +64,10 @@ private:
     const std::wstring folder_;
     std::vector<std::unique_ptr<Result>> results_;
     std::vector<bool> released_;
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
     std::condition_variable queued_;
     std::condition_variable made_;
     std::deque<std::pair<std::size_t, std::shared_ptr<const stdconfig>>> queue_;
-    std::size_t madeCount_ = 0;
     bool stop_ = false;
     std::vector<std::thread> threads_;
 };
