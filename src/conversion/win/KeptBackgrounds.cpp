@@ -197,8 +197,7 @@ void StagedPackages::Commit(ConversionView& view)
         if (!failure)
             failure = file.write->Commit();
         // A package to be kept that is there by now stays as it is.
-        if (failure && !(file.existing == Existing::Keep && failure->code == ERROR_ALREADY_EXISTS))
-            throw AppError(WriteFailureMessage(file.path, *failure, WriteWording::CannotCreateOrInOutError));
+        ThrowWriteFailure(file.path, failure, WriteWording::CannotCreateOrInOutError, file.existing);
         if (file.stock)
             view.StockBackgroundKept();
     }

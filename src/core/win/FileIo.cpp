@@ -276,7 +276,12 @@ std::wstring WriteFailureMessage(const std::wstring& path, const WriteFailure& f
 void WriteFileOrThrow(const std::wstring& path, const std::vector<std::uint8_t>& bytes, WriteWording wording,
                       Existing existing)
 {
-    const auto failure = WriteFileAtomically(path, bytes.data(), bytes.size(), existing);
+    ThrowWriteFailure(path, WriteFileAtomically(path, bytes.data(), bytes.size(), existing), wording, existing);
+}
+
+void ThrowWriteFailure(const std::wstring& path, const std::optional<WriteFailure>& failure, WriteWording wording,
+                       Existing existing)
+{
     if (!failure || (existing == Existing::Keep && failure->code == ERROR_ALREADY_EXISTS))
         return;
     throw AppError(WriteFailureMessage(path, *failure, wording));

@@ -113,6 +113,12 @@ std::wstring WriteFailureMessage(const std::wstring& path, const WriteFailure& f
 void WriteFileOrThrow(const std::wstring& path, const std::vector<std::uint8_t>& bytes, WriteWording wording,
                       Existing existing = Existing::Replace);
 
+// The end of WriteFileOrThrow for a write made in steps: throws AppError
+// worded as `wording` says for `failure`, unless there is none or it only
+// says that a file to be kept (Existing::Keep) is already there.
+void ThrowWriteFailure(const std::wstring& path, const std::optional<WriteFailure>& failure, WriteWording wording,
+                       Existing existing);
+
 // A new empty file in the user's temporary folder, under a name short enough
 // for any file call; empty when none could be made.
 std::wstring NewTemporaryFile(const wchar_t* prefix);
