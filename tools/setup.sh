@@ -10,11 +10,16 @@ exec 9>"$deps/.lock"
 flock 9
 export DEBIAN_FRONTEND=noninteractive
 
+# wine64-preloader is only suggested by wine64, but without it Wine cannot
+# reserve the address ranges of a Windows process before the Linux loader and
+# its heap take them: about one program start in a thousand then dies before
+# the program's entry point ("failed to map the shared user data") or later
+# in glibc's heap ("corrupted size vs. prev_size").
 packages=(
   cmake ninja-build make pkg-config dpkg-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
   libz-mingw-w64-dev nasm
-  wine wine64 xvfb x11-utils locales
+  wine wine64 wine64-preloader xvfb x11-utils locales
   googletest zlib1g-dev clang libclang-rt-14-dev ccache
   fonts-liberation fonts-dejavu-core fonts-wine python3 imagemagick
   webp

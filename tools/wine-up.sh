@@ -22,6 +22,11 @@ stop_slot() {
 }
 
 start_slot() {
+  # See tools/setup.sh: without the preloader a test now and then dies at random.
+  if [ ! -x /usr/lib/wine/wine64-preloader ]; then
+    echo "wine: /usr/lib/wine/wine64-preloader is missing (make setup installs it)" >&2
+    return 1
+  fi
   local pidfile="$root/build/xvfb-${DISPLAY#:}.pid"
   if ! xdpyinfo >/dev/null 2>&1; then
     Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &

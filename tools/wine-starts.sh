@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# tools/wine-starts.sh WORKERS STARTS: starts `Velmora.exe /setbg` on a small
+# picture STARTS times in each of WORKERS throwaway game folders side by side
+# (build first with `make build`), each worker with a Wine prefix and a
+# display of its own, and lists every start that did not end with code 0 in
+# silence. Wine's own errors are shown (err channel), so a start that dies in
+# Wine says where. A rare death of a Wine process is found here in minutes,
+# where the suites need hours to meet it.
+set -u
+workers=${1:?usage: tools/wine-starts.sh WORKERS STARTS}
+starts=${2:?usage: tools/wine-starts.sh WORKERS STARTS}
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/wine-env.sh"
+b=${B:-build}
+exe="$root/$b/win64"
+work="$root/$b/wine-starts"
+rm -rf "$work"
+mkdir -p "$work"
+export WINEDEBUG=-all,err+all
+template=${XDG_CACHE_HOME:-$HOME/.cache}/cs-velmora/wineprefix-$(wine --version 2>/dev/null | tr -c 'A-Za-z0-9.~+\n-' _)
+if [ ! -f "$template/system.reg" ]; then
+  echo "no pristine Wine prefix yet: run the Wine suites once first" >&2
+  exit 1
+fi
+
+worker() {
+  local w=$1 game="$work/game-$1" failures=0
+  export WINEPREFIX="$work/prefix-$w" DISPLAY=":$((600 + w))"
+  cp -a "$template" "$WINEPREFIX"
+  Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  local xvfb=$!
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  wineserver -p
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  mkdir -p "$game/cstrike/resource/background"
+  cp "$exe/FakeHl.exe" "$game/hl.exe"
+  cp "$exe/Velmora.exe" "$game/"
+  convert -size 64x48 gradient:red-blue "$game/picture.jpg"
+  local picture
+  picture=$(winepath -w "$game/picture.jpg" 2>/dev/null)
+  for i in $(seq "$starts"); do
+    local out="$work/w$w-$i.log"
+    wine "$game/Velmora.exe" /setbg "$picture" >"$out" 2>&1 </dev/null
+    local rc=$?
+    if [ $rc != 0 ] || [ -s "$out" ]; then
+      failures=$((failures + 1))
+      echo "worker $w, start $i: exit code $rc: $(head -c 400 "$out" | tr '\n' ' ')"
+    else
+      rm -f "$out"
+    fi
+  done
+  wineserver -k 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  echo "$failures" > "$work/w$w.failures"
+}
+
+for w in $(seq "$workers"); do worker "$w" & done
+wait
+failed=$(cat "$work"/w*.failures | awk '{ s += $1 } END { print s + 0 }')
+echo "$failed of $((workers * starts)) starts failed"
+[ "$failed" = 0 ]
