@@ -40,7 +40,8 @@ worker() {
   picture=$(winepath -w "$game/picture.jpg" 2>/dev/null)
   for i in $(seq "$starts"); do
     local out="$work/w$w-$i.log"
-    wine "$game/Velmora.exe" /setbg "$picture" >"$out" 2>&1 </dev/null
+    # A start that hangs is ended after two minutes (exit code 124).
+    timeout 120 wine "$game/Velmora.exe" /setbg "$picture" >"$out" 2>&1 </dev/null
     local rc=$?
     if [ $rc != 0 ] || [ -s "$out" ]; then
       failures=$((failures + 1))
