@@ -185,6 +185,9 @@ void TForm1::Show()
 {
     ShowWindow(handle_, SW_SHOWNORMAL);
     UpdateWindow(handle_);
+    // The status line and the bar too: a switch's job (a conversion) runs
+    // before the message loop, and the window is whole while it does.
+    RedrawWindow(handle_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     SetForegroundWindow(handle_);
     // Without a window manager the first showing may not activate the window;
     // the activation step runs once either way.

@@ -377,10 +377,11 @@ TEST(MainWindow, ClosingDuringAConversionWaitsForItsEnd)
         HWND dialog = OpenPictureChooser(app, main);
         ASSERT_NE(dialog, nullptr);
         OpenTyped(dialog, picture);
-        ASSERT_TRUE(WaitUntil([&] { return FileExists(game.Background() + L"800_1_a_loading.bmp"); }));
+        // A tile's new file stands beside it until it is moved into place.
+        ASSERT_TRUE(WaitUntil([&] { return FileExists(game.Tile(0) + L".new"); }));
         PostMessageW(main, WM_CLOSE, 0, 0);
         first.Release();
-        ASSERT_TRUE(WaitUntil([&] { return FileExists(game.Background() + L"800_3_d_loading.bmp"); }));
+        ASSERT_TRUE(WaitUntil([&] { return FileExists(game.Tile(11) + L".new"); }));
         EXPECT_TRUE(IsWindowVisible(main));
         EXPECT_EQ(ReadText(game.Config()), config);
         last.Release();

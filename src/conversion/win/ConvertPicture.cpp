@@ -3,8 +3,11 @@
 #include <windows.h>
 
 #include <cwchar>
+#include <exception>
 #include <memory>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "conversion/HdLayout.h"
 #include "conversion/TileTable.h"
@@ -66,19 +69,20 @@ void DrawCaption(Image& canvas, const stdconfig& settings, int scale = kCanvasHe
     dib.CopyTo(canvas);
 }
 
-// Shows the tile being made at most ten times a second, and the last one: a
-// repaint of the status line and the bar costs more than writing a tile, and
-// no eye follows fifty names a second.
+// Shows the tile being made at most ten times a second, counted from the
+// first tile, and the last one: a repaint of the status line and the bar
+// costs more than writing a tile, and no eye follows fifty names a second
+// (tiles that all go into place within a tenth of a second show only the
+// last).
 class ProgressPacer {
 public:
-    explicit ProgressPacer(ConversionView& view) : view_(view) {}
+    explicit ProgressPacer(ConversionView& view) : view_(view), lastShown_(GetTickCount()) {}
 
     bool Due(bool last)
     {
         const DWORD now = GetTickCount();
-        if (shown_ && !last && now - lastShown_ < kIntervalMs)
+        if (!last && now - lastShown_ < kIntervalMs)
             return false;
-        shown_ = true;
         lastShown_ = now;
         return true;
     }
@@ -96,8 +100,7 @@ public:
 private:
     static constexpr DWORD kIntervalMs = 100;
     ConversionView& view_;
-    bool shown_ = false;
-    DWORD lastShown_ = 0;
+    DWORD lastShown_;
 };
 
 // The classic tiles, each with its hand-over bitmap, then those of the HD
@@ -142,13 +145,80 @@ private:
     int hdRows_ = 0;
 };
 
+// The two HD layout files, identical: written beside their places and
+// flushed while the picture decodes when the background is taken early (or
+// else when they are due), and moved into place after the tiles they list.
+class StagedLayouts {
+public:
+    explicit StagedLayouts(const CanvasSize& hd)
+    {
+        const std::string text = HdLayoutText(hd);
+        text_.assign(text.begin(), text.end());
+        for (const wchar_t* name : kHdLayoutFileNames)
+            paths_.push_back(ResourceFolder() + name);
+    }
+    ~StagedLayouts()
+    {
+        if (early_.joinable())
+            early_.join();
+    }
+    StagedLayouts(const StagedLayouts&) = delete;
+    StagedLayouts& operator=(const StagedLayouts&) = delete;
+
+    void StartEarly()
+    {
+        early_ = std::thread([this] { Prepare(); });
+    }
+
+    // Moves them into place in order; AppError for the first that cannot be
+    // written, the layout files before it in place.
+    void Commit()
+    {
+        if (early_.joinable())
+            early_.join();
+        else
+            Prepare();
+        if (failure_)
+            std::rethrow_exception(failure_);
+        for (std::size_t i = 0; i < paths_.size(); ++i) {
+            std::optional<WriteFailure> failure = failures_[i];
+            if (!failure)
+                failure = writes_[i]->Commit();
+            ThrowWriteFailure(paths_[i], failure, WriteWording::InOutError, Existing::Replace);
+        }
+    }
+
+private:
+    void Prepare() noexcept
+    {
+        try {
+            for (const std::wstring& path : paths_) {
+                writes_.push_back(std::make_unique<StagedWrite>(path));
+                std::optional<WriteFailure> failure = writes_.back()->Prepare(text_.data(), text_.size());
+                if (!failure)
+                    failure = writes_.back()->Flush();
+                failures_.push_back(failure);
+            }
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+    }
+
+    std::vector<std::uint8_t> text_;
+    std::vector<std::wstring> paths_;
+    std::vector<std::unique_ptr<StagedWrite>> writes_;
+    std::vector<std::optional<WriteFailure>> failures_;
+    std::exception_ptr failure_;
+    std::thread early_;
+};
+
 // Moves the made tiles into place in tile order, the classic ones first,
 // showing them as they go. However it fails, the tiles before the failing
 // one are written and the others are as they were, as when the tiles are
 // written one by one, and the status line names the failing tile. The HD
 // layout files follow their tiles, and the tiles of an earlier, larger
 // layout go.
-void CommitTiles(TileMaker& maker, const std::optional<CanvasSize>& hd, ConversionView& view)
+void CommitTiles(TileMaker& maker, StagedLayouts* layouts, ConversionView& view)
 {
     const std::vector<TileJob>& jobs = maker.Jobs();
     view.TilesToMake(static_cast<int>(jobs.size()));
@@ -162,12 +232,9 @@ void CommitTiles(TileMaker& maker, const std::optional<CanvasSize>& hd, Conversi
             throw AppError(*failure);
         }
     }
-    if (!hd)
+    if (!layouts)
         return;
-    const std::string layout = HdLayoutText(*hd);
-    for (const wchar_t* name : kHdLayoutFileNames)
-        WriteFileOrThrow(ResourceFolder() + name, std::vector<std::uint8_t>(layout.begin(), layout.end()),
-                         WriteWording::InOutError);
+    layouts->Commit();
     std::vector<std::wstring> written;
     for (std::size_t t = kTileCount; t < jobs.size(); ++t)
         written.push_back(jobs[t].name + L".tga");
@@ -197,6 +264,12 @@ void ConvertPicture(const std::wstring& path, const stdconfig& settings, Convers
     if (hdSize)
         pictures.hd.emplace(hdSize->width, hdSize->height, kWhite);
     TileMaker maker(TileJobs(pictures));
+    std::optional<StagedLayouts> layouts;
+    if (hdSize) {
+        layouts.emplace(*hdSize);
+        if (packing)
+            layouts->StartEarly();
+    }
     TilesAsDrawn early(maker, pictures, settings);
     DrawPictures(path, settings, pictures, packing && !settings.Text ? &early : nullptr);
     if (settings.Text) {
@@ -213,7 +286,7 @@ void ConvertPicture(const std::wstring& path, const stdconfig& settings, Convers
     maker.Release(pictures.classic, pictures.classic.height, settings);
     if (pictures.hd)
         maker.Release(*pictures.hd, pictures.hd->height, settings);
-    CommitTiles(maker, hdSize, view);
+    CommitTiles(maker, layouts ? &*layouts : nullptr, view);
     view.ConversionDone();
 }
 

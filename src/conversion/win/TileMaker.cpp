@@ -36,8 +36,7 @@ std::vector<std::uint8_t> TgaFileOf(const Image& tile, const stdconfig& settings
 struct TileMaker::Result {
     bool made = false;
     std::optional<std::wstring> failure;
-    std::unique_ptr<ScratchFile> bitmap;   // deleted with the result, however the tiles end
-    std::unique_ptr<StagedWrite> write;    // its new file deleted unless committed
+    std::unique_ptr<StagedWrite> write;   // its new file deleted unless committed
 };
 
 TileMaker::TileMaker(std::vector<TileJob> jobs)
@@ -108,6 +107,9 @@ void TileMaker::Make(std::size_t t, const stdconfig& settings)
 {
     const TileJob& job = jobs_[t];
     Result& result = *results_[t];
+    // The hand-over bitmap goes as soon as the tile's TGA file is made (or
+    // cannot be), here on the maker's thread rather than at the end.
+    std::optional<ScratchFile> bitmap;
     try {
         const Image tile = CopyTile(job);
         if (job.handOver) {
@@ -117,7 +119,7 @@ void TileMaker::Make(std::size_t t, const stdconfig& settings)
                 result.failure = WriteFailureMessage(bmpPath, *failure, WriteWording::CannotCreateOrInOutError);
                 return;
             }
-            result.bitmap = std::make_unique<ScratchFile>(bmpPath);
+            bitmap.emplace(bmpPath);
         }
         // The tile is encoded from its pixels, not read back from the
         // hand-over bitmap: the same 24-bit values, without the round trip.

@@ -36,9 +36,10 @@ struct TileJob {
 // system far more than it works the processor, so several are made at once.
 //
 // A tile is made once Release says its rows of the canvas are finished, and
-// is moved into place by Commit, in whatever order the caller needs. Every
-// file not committed (the new TGA files and all hand-over bitmaps) is
-// deleted when the maker goes, which waits for its threads.
+// is moved into place by Commit, in whatever order the caller needs. A
+// hand-over bitmap is deleted as soon as its tile's TGA file is made; every
+// new TGA file not committed is deleted when the maker goes, which waits for
+// its threads.
 class TileMaker {
 public:
     explicit TileMaker(std::vector<TileJob> jobs);
