@@ -169,7 +169,8 @@ TEST(ConversionErrors, TileHeldOpenByAnotherProgram)
         WriteBytes(path, Bmp24(Pattern(80, 60)));
         WriteBytes(game.Tile(4), old);
         HeldFile held(game.Tile(4), allSharing);
-        held.ReleaseAfter(game.Background() + L"800_2_a_loading.bmp", std::chrono::milliseconds(300));
+        // The tile's new file stands beside it until it is moved into place.
+        held.ReleaseAfter(game.Tile(4) + L".new", std::chrono::milliseconds(300));
         EXPECT_TRUE(RunSetBg(game, path));
         EXPECT_EQ(ReadBytes(game.Tile(4)).size(), 196626u);
         EXPECT_EQ(BackgroundFiles(game).size(), 12u);
