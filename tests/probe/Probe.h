@@ -2,9 +2,20 @@
 // What every probe DLL does around its own question. The test driver loads a
 // probe into a running Velmora.exe (CreateRemoteThread on LoadLibraryW); the
 // probe asks its question from a thread of its own, so the loader lock is not
-// held meanwhile, writes the answer to "<FileStem()>.txt" (beside, then
-// renamed, so the driver never reads half an answer) and unloads itself. A
-// probe that needs to be told something reads "<FileStem()>.in" (Input()).
+// held meanwhile, and writes the answer to "<FileStem()>.txt" (beside, then
+// renamed, so the driver never reads half an answer). A probe that needs to
+// be told something reads "<FileStem()>.in" (Input()).
+//
+// The probe then stays, its thread waiting alertably on an event by which the
+// driver asks again (ProbeAskEventName), for the life of the process. Under
+// Wine a call on another process (memory, a thread) is an APC that the
+// system runs in one of its threads: in one that waits, if there is one, and
+// otherwise in a signal handler on a busy one, where the thread it creates
+// allocates from glibc's heap while the interrupted code may be inside it.
+// That corrupted the heap or hung the program now and then. So the driver
+// loads a probe only while the program's window thread waits for input, and
+// a probe, once loaded, is a waiting thread for every later call; and no
+// probe thread ever ends or unloads while the program runs on.
 // Include it in the probe's one source file, which defines ProbeAnswer().
 #include <windows.h>
 
@@ -53,7 +64,7 @@ inline std::wstring Input()
     return text;
 }
 
-inline DWORD WINAPI Run(void*)
+inline void Answer()
 {
     const std::string out = ProbeAnswer();
     std::wstring file = FileStem() + L".txt";
@@ -64,7 +75,21 @@ inline DWORD WINAPI Run(void*)
         WriteFile(file.get(), out.data(), static_cast<DWORD>(out.size()), &written, nullptr);
     }
     MoveFileExW(temp.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING);
-    FreeLibraryAndExitThread(self, 0);
+}
+
+inline DWORD WINAPI Run(void*)
+{
+    wchar_t path[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(self, path, MAX_PATH);
+    // Made before the first answer, so a driver that has read it finds it.
+    const KernelHandle ask(
+        CreateEventW(nullptr, FALSE, FALSE, ProbeAskEventName(std::wstring(path, n), GetCurrentProcessId()).c_str()));
+    for (;;) {
+        Answer();
+        if (!ask)
+            FreeLibraryAndExitThread(self, 0);
+        WaitForSingleObjectEx(ask.get(), INFINITE, TRUE);
+    }
 }
 
 }  // namespace probe

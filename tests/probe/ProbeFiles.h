@@ -8,7 +8,7 @@
 
 #include <string>
 
-inline std::wstring ProbeFileStem(const std::wstring& dll, DWORD pid)
+inline std::wstring ProbeSlot()
 {
     wchar_t slot[16] = L"0";
     const DWORD n = GetEnvironmentVariableW(L"VELMORA_WINE_SLOT", slot, 16);
@@ -16,5 +16,18 @@ inline std::wstring ProbeFileStem(const std::wstring& dll, DWORD pid)
         slot[0] = L'0';
         slot[1] = 0;
     }
-    return dll + L"." + slot + L"." + std::to_wstring(pid);
+    return slot;
+}
+
+inline std::wstring ProbeFileStem(const std::wstring& dll, DWORD pid)
+{
+    return dll + L"." + ProbeSlot() + L"." + std::to_wstring(pid);
+}
+
+// The event by which the driver asks a probe that is already loaded into the
+// process of `pid` (see Probe.h) its question again: "VelmoraProbe.<dll file
+// name>.<pid>". Each Wine has its own names, so no slot is needed.
+inline std::wstring ProbeAskEventName(const std::wstring& dll, DWORD pid)
+{
+    return L"VelmoraProbe." + dll.substr(dll.find_last_of(L'\\') + 1) + L"." + std::to_wstring(pid);
 }

@@ -40,16 +40,24 @@ std::wstring Handle(HWND window) { return std::to_wstring(reinterpret_cast<ULONG
 
 }  // namespace
 
+// Under Wine, memory is taken and given back in another process by an APC
+// that one of its threads runs: a waiting one if there is one, or else a busy
+// one from a signal handler, which is not safe (see probe/Probe.h). So both
+// wait, up to two seconds, for the program's window thread to wait for input.
 RemoteMemory::RemoteMemory(DWORD pid, std::size_t bytes) : process_(OpenProcess(PROCESS_ALL_ACCESS, FALSE, pid))
 {
-    if (process_)
-        address_ = VirtualAllocEx(process_, nullptr, bytes, MEM_COMMIT, PAGE_READWRITE);
+    if (!process_)
+        return;
+    WaitForInputIdle(process_, 2000);
+    address_ = VirtualAllocEx(process_, nullptr, bytes, MEM_COMMIT, PAGE_READWRITE);
 }
 
 RemoteMemory::~RemoteMemory()
 {
-    if (address_)
+    if (address_) {
+        WaitForInputIdle(process_, 2000);
         VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+    }
     if (process_)
         CloseHandle(process_);
 }
@@ -73,8 +81,14 @@ std::vector<std::vector<std::wstring>> RunProbe(DWORD pid, const wchar_t* probe,
     DeleteFileW((stem + L".in").c_str());
     if (!input.empty())
         WriteText(stem + L".in", Narrow(input));
+    // A probe already in the process is asked again; one is loaded only while
+    // the program's window thread waits for input (see Probe.h), or after
+    // two seconds of waiting for that.
     bool done = false;
-    {
+    if (const KernelHandle ask(OpenEventW(EVENT_MODIFY_STATE, FALSE, ProbeAskEventName(dll, pid).c_str())); ask) {
+        SetEvent(ask.get());
+        done = WaitUntil([&] { return FileExists(result); }, std::chrono::seconds(10));
+    } else {
         const std::size_t bytes = (dll.size() + 1) * sizeof(wchar_t);
         const RemoteMemory name(pid, bytes);
         if (!name)
@@ -82,10 +96,12 @@ std::vector<std::vector<std::wstring>> RunProbe(DWORD pid, const wchar_t* probe,
         name.Write(dll.c_str(), bytes);
         auto loadLibrary = reinterpret_cast<LPTHREAD_START_ROUTINE>(
             reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "LoadLibraryW")));
+        WaitForInputIdle(name.Process(), 2000);
         const KernelHandle thread(
             CreateRemoteThread(name.Process(), nullptr, 0, loadLibrary, name.Address(), 0, nullptr));
         if (thread)
             WaitForSingleObject(thread.get(), 10000);
+        // The name is freed once the probe waits again, after its answer.
         done = WaitUntil([&] { return FileExists(result); }, std::chrono::seconds(10));
     }
     if (!done)

@@ -28,8 +28,9 @@ private:
     void* address_ = nullptr;
 };
 
-// Loads a probe DLL into the process of `pid`, with `input` for it to read
-// when there is one, and returns what it wrote: lines of tab-separated fields.
+// Loads a probe DLL into the process of `pid` (or asks the one loaded there
+// before), with `input` for it to read when there is one, and returns what
+// it wrote: lines of tab-separated fields.
 std::vector<std::vector<std::wstring>> RunProbe(DWORD pid, const wchar_t* probe, const std::wstring& input = L"");
 
 // The font of every window of a process (top-level windows and their
