@@ -8,7 +8,7 @@
 
 #include <string>
 
-inline std::wstring ProbeSlot()
+inline std::wstring ProbeFileStem(const std::wstring& dll, DWORD pid)
 {
     wchar_t slot[16] = L"0";
     const DWORD n = GetEnvironmentVariableW(L"VELMORA_WINE_SLOT", slot, 16);
@@ -16,12 +16,7 @@ inline std::wstring ProbeSlot()
         slot[0] = L'0';
         slot[1] = 0;
     }
-    return slot;
-}
-
-inline std::wstring ProbeFileStem(const std::wstring& dll, DWORD pid)
-{
-    return dll + L"." + ProbeSlot() + L"." + std::to_wstring(pid);
+    return dll + L"." + slot + L"." + std::to_wstring(pid);
 }
 
 // The event by which the driver asks a probe that is already loaded into the
