@@ -22,3 +22,33 @@ wine_slot() {
     export DISPLAY=":$(( ${DISPLAY#:} + 100 * $1 ))" WINEPREFIX="$WINEPREFIX-$1"
   fi
 }
+
+# The pristine prefix this machine made with this Wine, of which a new test
+# prefix is a copy (see wine-up.sh).
+wine_prefix_template() {
+  echo "${XDG_CACHE_HOME:-$HOME/.cache}/cs-velmora/wineprefix-$(wine --version 2>/dev/null | tr -c 'A-Za-z0-9.~+\n-' _)"
+}
+
+# Starts a virtual display on $DISPLAY unless one answers there already, and
+# writes its process number to the file $1.
+start_display() {
+  if ! xdpyinfo >/dev/null 2>&1; then
+    Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    echo $! > "$1"
+    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  fi
+}
+
+# Settings of a test prefix, written on every start so an older prefix gets
+# them too. The first Wine program also starts Wine's own services now,
+# detached from the caller's output, so a test runner that waits for its
+# children's pipes to close is not kept waiting. Expects the wineserver up.
+wine_prefix_settings() {
+  reg_add() { wine reg add "$@" /f </dev/null >/dev/null 2>&1; }
+  # No window manager runs on the virtual display: unmanaged windows spare the
+  # wait of about 2 s for one each time a window is hidden.
+  reg_add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N
+  # zlib1.dll comes with Wine (its user32 needs it), not with Windows. The
+  # console tool does not load user32, so under Wine too it must start without it.
+  reg_add 'HKCU\Software\Wine\AppDefaults\MakeStockPackage.exe\DllOverrides' /v zlib1 /d ''
+}

@@ -17,7 +17,7 @@ work="$root/$b/wine-starts"
 rm -rf "$work"
 mkdir -p "$work"
 export WINEDEBUG=-all,err+all
-template=${XDG_CACHE_HOME:-$HOME/.cache}/cs-velmora/wineprefix-$(wine --version 2>/dev/null | tr -c 'A-Za-z0-9.~+\n-' _)
+template=$(wine_prefix_template)
 if [ ! -f "$template/system.reg" ]; then
   echo "no pristine Wine prefix yet: run the Wine suites once first" >&2
   exit 1
@@ -27,11 +27,9 @@ worker() {
   local w=$1 game="$work/game-$1" failures=0
   export WINEPREFIX="$work/prefix-$w" DISPLAY=":$((600 + w))"
   cp -a "$template" "$WINEPREFIX"
-  Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  local xvfb=$!
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  start_display "$work/xvfb-$w.pid"
   wineserver -p
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  wine_prefix_settings
   mkdir -p "$game/cstrike/resource/background"
   cp "$exe/FakeHl.exe" "$game/hl.exe"
   cp "$exe/Velmora.exe" "$game/"
@@ -51,7 +49,7 @@ worker() {
     fi
   done
   wineserver -k 2>/dev/null
-  kill "$xvfb" 2>/dev/null
+  kill "$(cat "$work/xvfb-$w.pid" 2>/dev/null)" 2>/dev/null
   echo "$failures" > "$work/w$w.failures"
 }
 
