@@ -6,11 +6,16 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <thread>
+#include <vector>
 
 #include <jpeglib.h>
 #include <jerror.h>
 
 #include "conversion/ExifOrientation.h"
+#include "conversion/JpegBands.h"
+#include "conversion/JpegEntropy.h"
+#include "conversion/WorkerPool.h"
 
 bool MemoryStream::Read(std::uint8_t* buffer, std::size_t size, std::size_t& got) noexcept
 {
@@ -219,11 +224,54 @@ std::uint64_t NeededMemory(const jpeg_decompress_struct& cinfo)
     return bytes + static_cast<std::uint64_t>(cinfo.output_width) * (cinfo.output_components + 4) * 4;
 }
 
+// The scan's data read ahead for decoding in bands, and what gives them
+// back to libjpeg when the picture is decoded from the front after all: in
+// the caller's frame, above the jump point.
+class ReadAhead final : public ByteStream {
+public:
+    std::vector<std::uint8_t> data;   // unstuffed, then kEntropyPadding zero bytes
+    std::size_t length = 0;           // of the unstuffed data
+    std::vector<std::uint8_t> tail;   // the bytes from the marker that ended them on, as read
+    bool readFailed = false;
+    ByteStream* rest = nullptr;       // the stream after the tail
+
+    // The data stuffed again, exactly as they were read, then the tail and
+    // the rest of the stream.
+    bool Read(std::uint8_t* buffer, std::size_t size, std::size_t& got) noexcept override
+    {
+        got = 0;
+        while (got < size && (pendingZero_ || next_ < length)) {
+            if (pendingZero_) {
+                buffer[got++] = 0;
+                pendingZero_ = false;
+                continue;
+            }
+            const std::uint8_t byte = data[next_++];
+            buffer[got++] = byte;
+            pendingZero_ = byte == 0xFF;
+        }
+        const std::size_t fromTail = std::min(size - got, tail.size() - tailNext_);
+        std::memcpy(buffer + got, tail.data() + tailNext_, fromTail);
+        tailNext_ += fromTail;
+        got += fromTail;
+        if (got > 0)
+            return true;
+        return !readFailed && rest->Read(buffer, size, got);
+    }
+
+private:
+    std::size_t next_ = 0;
+    std::size_t tailNext_ = 0;
+    bool pendingZero_ = false;
+};
+
 struct DecodeJob {
     ByteStream* input;
     RowSink* sink;
     const JpegLimits* limits;
     ExifTurn turn;
+    const JpegThreads* threads;
+    ReadAhead* readAhead;
     std::exception_ptr* sinkFailure;   // in the caller's frame, above the jump point
 };
 
@@ -262,6 +310,140 @@ unsigned Reduction(int uprightWidth, int uprightHeight, int minWidth, int minHei
     return 1;
 }
 
+// The first 0xFF byte in [p, p + n), or n; eight bytes at a time, as scan
+// data hold few of them.
+std::size_t FindFF(const std::uint8_t* p, std::size_t n)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        const std::uint64_t inverted = ~word;   // 0xFF bytes become zero bytes
+        if (((inverted - 0x0101010101010101ull) & ~inverted & 0x8080808080808080ull) != 0)
+            break;
+    }
+    for (; i < n; ++i)
+        if (p[i] == 0xFF)
+            return i;
+    return n;
+}
+
+// Takes the stuffed zero bytes out of the scan data read into `ahead`, in
+// place, up to the first marker; the bytes from the marker on go to the
+// tail. True when a marker ends the data.
+bool Unstuff(ReadAhead& ahead, std::size_t size)
+{
+    std::uint8_t* d = ahead.data.data();
+    std::size_t w = 0, r = 0;
+    bool ended = false;
+    while (r < size) {
+        const std::size_t j = r + FindFF(d + r, size - r);
+        if (w != r)
+            std::memmove(d + w, d + r, j - r);
+        w += j - r;
+        r = j;
+        if (j == size)
+            break;
+        if (j + 1 == size || d[j + 1] != 0) {
+            ahead.tail.assign(d + j, d + size);
+            ended = j + 1 < size;
+            break;
+        }
+        d[w++] = 0xFF;
+        r = j + 2;
+    }
+    ahead.length = w;
+    return ended;
+}
+
+int CodeOf(int libjpegCode)
+{
+    // Beyond JPEG's largest side, or beyond the memory libjpeg may use
+    // (it has no backing store to spill to) or can get.
+    if (libjpegCode == JERR_IMAGE_TOO_BIG || libjpegCode == JERR_NO_BACKING_STORE ||
+        libjpegCode == JERR_OUT_OF_MEMORY)
+        return kJpegTooLarge;
+    return libjpegCode;
+}
+
+bool PutBandRow(void* context, int y, const std::uint32_t* row)
+{
+    return CallSink(static_cast<const DecodeJob*>(context), [&](RowSink& sink) { sink.PutRow(y, row); });
+}
+
+// Decodes the picture in bands when it can be (see JpegThreads), once its
+// header is read and the sink has begun. Returns kBandsNotFound when it is
+// to be decoded from the front: libjpeg's source then gives back whatever
+// was read ahead. Only plain calls on `cinfo` are made here, none that can
+// jump, and nothing goes to the sink before the bands are found.
+int TryBands(const DecodeJob* job, jpeg_decompress_struct* cinfo)
+{
+    const JpegThreads& options = *job->threads;
+    const int threads = options.threads > 0
+                            ? options.threads
+                            : static_cast<int>(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
+    auto* src = reinterpret_cast<StreamSource*>(cinfo->src);
+    const std::uint64_t streamLeft = job->input->Left();
+    if (threads < 2 || static_cast<std::uint64_t>(cinfo->image_width) * cinfo->image_height < options.minPixels ||
+        !CanDecodeInBands(*cinfo) || streamLeft == ByteStream::kUnknown ||
+        src->pub.bytes_in_buffer + streamLeft > job->limits->maxMemory / 2)
+        return kBandsNotFound;
+    const std::uint64_t left = src->pub.bytes_in_buffer + streamLeft;
+    // Started now, the threads are there by the time the data are read.
+    WorkerPool pool(threads);
+
+    ReadAhead& ahead = *job->readAhead;
+    std::size_t have = 0;
+    try {
+        ahead.data.resize(static_cast<std::size_t>(left) + kEntropyPadding);
+    } catch (...) {
+        return kBandsNotFound;
+    }
+    std::memcpy(ahead.data.data(), src->pub.next_input_byte, src->pub.bytes_in_buffer);
+    have = src->pub.bytes_in_buffer;
+    while (have < left) {
+        std::size_t got = 0;
+        if (!job->input->Read(ahead.data.data() + have, static_cast<std::size_t>(left) - have, got)) {
+            ahead.readFailed = true;
+            break;
+        }
+        if (got == 0)
+            break;
+        have += got;
+    }
+    bool ended = false;
+    try {
+        ended = Unstuff(ahead, have);
+    } catch (...) {
+        return kJpegTooLarge;   // no memory for the tail: nothing to go back to
+    }
+    std::memset(ahead.data.data() + ahead.length, 0, kEntropyPadding);
+    ahead.rest = job->input;
+    src->stream = &ahead;
+    src->pub.bytes_in_buffer = 0;
+    // Only data that end with the end-of-image marker decode alike in bands.
+    if (!ended || ahead.tail.size() < 2 || ahead.tail[1] != JPEG_EOI)
+        return kBandsNotFound;
+
+    std::vector<bool> wanted;
+    int code = kBandsNotFound;
+    try {
+        wanted.resize(cinfo->output_height);
+        if (!CallSink(job, [&](RowSink& sink) {
+                for (std::size_t y = 0; y < wanted.size(); ++y)
+                    wanted[y] = sink.Wants(static_cast<int>(y));
+            }))
+            return kSinkThrew;
+        const BandOutput output{&wanted, PutBandRow, const_cast<DecodeJob*>(job)};
+        code = DecodeInBands(*cinfo, ahead.data.data(), ahead.length, output, pool, options.bandRows);
+    } catch (...) {
+        return kJpegTooLarge;
+    }
+    if (code == kBandsStopped)
+        return kSinkThrew;
+    return code == kBandsNotFound ? code : CodeOf(code);
+}
+
 // Everything libjpeg does happens here, with nothing but plain data below the
 // jump point, so a longjmp out of libjpeg skips no destructor.
 int RunDecoder(const DecodeJob* job)
@@ -277,12 +459,7 @@ int RunDecoder(const DecodeJob* job)
     counter.pub.progress_monitor = CountScans;
     counter.maxScans = job->limits->maxScans;
     if (setjmp(err.jump)) {
-        int code = err.refusal ? err.refusal : err.pub.msg_code;
-        // Beyond JPEG's largest side, or beyond the memory libjpeg may use
-        // (it has no backing store to spill to) or can get.
-        if (code == JERR_IMAGE_TOO_BIG || code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY)
-            code = kJpegTooLarge;
-        return EndDecoding(&cinfo, code);
+        return EndDecoding(&cinfo, err.refusal ? err.refusal : CodeOf(err.pub.msg_code));
     }
     jpeg_create_decompress(&cinfo);
     cinfo.mem->max_memory_to_use = static_cast<long>(std::min<std::uint64_t>(job->limits->maxMemory, LONG_MAX));
@@ -335,6 +512,8 @@ int RunDecoder(const DecodeJob* job)
         return EndDecoding(&cinfo, kSinkThrew);
     if (!started)
         return EndDecoding(&cinfo, kJpegTooLarge);
+    if (const int code = TryBands(job, &cinfo); code != kBandsNotFound)
+        return EndDecoding(&cinfo, code);
     jpeg_start_decompress(&cinfo);
 
     const JDIMENSION stride = cinfo.output_width * static_cast<JDIMENSION>(cinfo.output_components);
@@ -359,10 +538,11 @@ int RunDecoder(const DecodeJob* job)
 
 }  // namespace
 
-int DecodeJpeg(ByteStream& input, RowSink& sink, const JpegLimits& limits, ExifTurn turn)
+int DecodeJpeg(ByteStream& input, RowSink& sink, const JpegLimits& limits, ExifTurn turn, const JpegThreads& threads)
 {
     std::exception_ptr sinkFailure;
-    const DecodeJob job{&input, &sink, &limits, turn, &sinkFailure};
+    ReadAhead readAhead;
+    const DecodeJob job{&input, &sink, &limits, turn, &threads, &readAhead, &sinkFailure};
     const int code = RunDecoder(&job);
     if (sinkFailure)
         std::rethrow_exception(sinkFailure);

@@ -10,6 +10,9 @@ public:
     // Reads up to `size` bytes into `buffer`, setting `got` (0 at the end).
     // False on a read failure. Must not throw.
     virtual bool Read(std::uint8_t* buffer, std::size_t size, std::size_t& got) noexcept = 0;
+    // How many bytes are still to come, when the stream knows.
+    static constexpr std::uint64_t kUnknown = ~std::uint64_t{0};
+    virtual std::uint64_t Left() const noexcept { return kUnknown; }
 
 protected:
     ~ByteStream() = default;
@@ -19,6 +22,7 @@ class MemoryStream final : public ByteStream {
 public:
     MemoryStream(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     bool Read(std::uint8_t* buffer, std::size_t size, std::size_t& got) noexcept override;
+    std::uint64_t Left() const noexcept override { return size_ - pos_; }
 
 private:
     const std::uint8_t* data_;
@@ -39,6 +43,19 @@ struct JpegLimits {
     // Encoders write 10 scans or so; crafted files repeat empty ones, and
     // every scan walks the whole picture.
     int maxScans = 100;
+};
+
+// Whether a large picture is decoded on several threads at once. Only a
+// picture in one baseline scan of three components without restart markers
+// is, and its rows come to the sink exactly as they would from one thread,
+// in the same order: threads find where each row of MCUs begins in the
+// scan's data, then decode bands of rows, each band a picture of its own
+// to libjpeg, with the rows above and below it that its colour needs.
+// A picture whose data hold any fault is decoded from the front as usual.
+struct JpegThreads {
+    int threads = 0;                      // 0: the machine's processors, at most 4; 1: never
+    std::uint64_t minPixels = 2000000;    // smaller pictures are decoded on one thread
+    int bandRows = 0;                     // MCU rows a band; 0: chosen from the picture
 };
 
 // Refusals by the limits, negative so that they never meet a libjpeg
@@ -67,4 +84,4 @@ constexpr int kJpegTooManyScans = -2;   // more scans than the limit
 // libjpeg has let go of everything, never through libjpeg's frames.
 enum class ExifTurn { Ignore, Apply };
 int DecodeJpeg(ByteStream& input, RowSink& sink, const JpegLimits& limits = JpegLimits(),
-               ExifTurn turn = ExifTurn::Ignore);
+               ExifTurn turn = ExifTurn::Ignore, const JpegThreads& threads = JpegThreads());

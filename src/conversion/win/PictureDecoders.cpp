@@ -30,6 +30,14 @@ public:
         got = n;
         return ok != FALSE;
     }
+    std::uint64_t Left() const noexcept override
+    {
+        LARGE_INTEGER size{}, at{};
+        if (!GetFileSizeEx(file_, &size) || !SetFilePointerEx(file_, LARGE_INTEGER{}, &at, FILE_CURRENT) ||
+            at.QuadPart > size.QuadPart)
+            return kUnknown;
+        return static_cast<std::uint64_t>(size.QuadPart - at.QuadPart);
+    }
 
 private:
     HANDLE file_;
