@@ -251,7 +251,8 @@ public:
             pendingZero_ = byte == 0xFF;
         }
         const std::size_t fromTail = std::min(size - got, tail.size() - tailNext_);
-        std::memcpy(buffer + got, tail.data() + tailNext_, fromTail);
+        if (fromTail > 0)
+            std::memcpy(buffer + got, tail.data() + tailNext_, fromTail);
         tailNext_ += fromTail;
         got += fromTail;
         if (got > 0)
@@ -399,7 +400,8 @@ int TryBands(const DecodeJob* job, jpeg_decompress_struct* cinfo)
     } catch (...) {
         return kBandsNotFound;
     }
-    std::memcpy(ahead.data.data(), src->pub.next_input_byte, src->pub.bytes_in_buffer);
+    if (src->pub.bytes_in_buffer > 0)
+        std::memcpy(ahead.data.data(), src->pub.next_input_byte, src->pub.bytes_in_buffer);
     have = src->pub.bytes_in_buffer;
     while (have < left) {
         std::size_t got = 0;
