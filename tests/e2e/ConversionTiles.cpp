@@ -307,6 +307,41 @@ TEST(ConversionTiles, LargePhotographsConvert)
     }
 }
 
+// A large photo in one baseline scan is decoded on several threads: its
+// canvas is exactly that of one libjpeg decoding, stretched nearest.
+TEST(ConversionTiles, LargeBaselinePhotoIsExactlyOneDecodingStretched)
+{
+    GameFolder game;
+    WriteConfig(game, kIdentity);
+    const int w = 2400, h = 1800;
+    std::uint32_t seed = 7;
+    const auto jpeg = MakeJpeg(w, h, false, 90, [&](int x, int y, std::uint8_t* rgb) {
+        seed = seed * 1664525u + 1013904223u;
+        rgb[0] = static_cast<std::uint8_t>(x * 255 / w);
+        rgb[1] = static_cast<std::uint8_t>(y * 255 / h);
+        rgb[2] = static_cast<std::uint8_t>(seed >> 24);
+    });
+    const std::wstring path = game.Root() + L"photo.jpg";
+    WriteBytes(path, jpeg);
+    ASSERT_TRUE(RunSetBg(game, path));
+
+    Image decoded(w, h, 0);
+    int y = 0;
+    LibjpegRgbRows(jpeg.data(), jpeg.size(), [&](const std::uint8_t* rgb, int width) {
+        for (int x = 0; x < width; ++x)
+            decoded.Row(y)[x] = PackRgb(rgb[3 * x], rgb[3 * x + 1], rgb[3 * x + 2]);
+        ++y;
+    });
+    Image expected(800, 600, 0);
+    for (int ty = 0; ty < 600; ++ty)
+        for (int tx = 0; tx < 800; ++tx)
+            expected.Row(ty)[tx] = decoded.At(tx * w / 800, ty * h / 600);
+    const Image canvas = CanvasFromTiles(game);
+    for (int ty = 0; ty < 600; ++ty)
+        for (int tx = 0; tx < 800; ++tx)
+            ASSERT_EQ(canvas.At(tx, ty), expected.At(tx, ty)) << tx << "," << ty;
+}
+
 TEST(ConversionTiles, Caption)
 {
     GameFolder game;
