@@ -385,7 +385,8 @@ int TryBands(const DecodeJob* job, jpeg_decompress_struct* cinfo)
                             : static_cast<int>(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
     auto* src = reinterpret_cast<StreamSource*>(cinfo->src);
     const std::uint64_t streamLeft = job->input->Left();
-    if (threads < 2 || static_cast<std::uint64_t>(cinfo->image_width) * cinfo->image_height < options.minPixels ||
+    if (threads < 2 || (cinfo->scale_denom == 1 && !options.fullSize) ||
+        static_cast<std::uint64_t>(cinfo->image_width) * cinfo->image_height < options.minPixels ||
         !CanDecodeInBands(*cinfo) || streamLeft == ByteStream::kUnknown ||
         src->pub.bytes_in_buffer + streamLeft > job->limits->maxMemory / 2)
         return kBandsNotFound;

@@ -52,10 +52,16 @@ struct JpegLimits {
 // scan's data, then decode bands of rows, each band a picture of its own
 // to libjpeg, with the rows above and below it that its colour needs.
 // A picture whose data hold any fault is decoded from the front as usual.
+//
+// By default only a picture the sink takes reduced is: under Wine a
+// full-size decoding in bands gained nothing over the whole conversion, as
+// its threads' waits go through the same server as the tile files, and its
+// rows in flight would take the HD background's memory to its limit.
 struct JpegThreads {
     int threads = 0;                      // 0: the machine's processors, at most 4; 1: never
     std::uint64_t minPixels = 2000000;    // smaller pictures are decoded on one thread
     int bandRows = 0;                     // MCU rows a band; 0: chosen from the picture
+    bool fullSize = false;                // pictures decoded at full size as well
 };
 
 // Refusals by the limits, negative so that they never meet a libjpeg

@@ -10,6 +10,8 @@
 #include "Driver.h"
 #include "Pictures.h"
 #include "UnixTools.h"
+#include "conversion/CanvasStretch.h"
+#include "conversion/JpegDecoder.h"
 #include "conversion/TgaEncoder.h"
 
 namespace {
@@ -307,12 +309,13 @@ TEST(ConversionTiles, LargePhotographsConvert)
     }
 }
 
-// A large photo in one baseline scan is decoded on several threads: its
-// canvas is exactly that of one libjpeg decoding, stretched nearest.
-TEST(ConversionTiles, LargeBaselinePhotoIsExactlyOneDecodingStretched)
+// A large photo in one baseline scan, smoothed, is decoded on several
+// threads: its canvas is exactly that of one decoding on one thread (here,
+// of the same code). Without smoothing, it is one libjpeg decoding of it
+// stretched nearest.
+TEST(ConversionTiles, LargeBaselinePhotoIsExactlyOneDecoding)
 {
     GameFolder game;
-    WriteConfig(game, kIdentity);
     const int w = 2400, h = 1800;
     std::uint32_t seed = 7;
     const auto jpeg = MakeJpeg(w, h, false, 90, [&](int x, int y, std::uint8_t* rgb) {
@@ -323,23 +326,36 @@ TEST(ConversionTiles, LargeBaselinePhotoIsExactlyOneDecodingStretched)
     });
     const std::wstring path = game.Root() + L"photo.jpg";
     WriteBytes(path, jpeg);
-    ASSERT_TRUE(RunSetBg(game, path));
 
+    Image smoothed(800, 600, kWhite);
+    {
+        StretchOptions options;
+        options.smooth = true;
+        CanvasStretch stretch(smoothed, options);
+        MemoryStream stream(jpeg.data(), jpeg.size());
+        ASSERT_EQ(DecodeJpeg(stream, stretch, JpegLimits(), ExifTurn::Apply, JpegThreads{1}), 0);
+    }
     Image decoded(w, h, 0);
-    int y = 0;
+    int row = 0;
     LibjpegRgbRows(jpeg.data(), jpeg.size(), [&](const std::uint8_t* rgb, int width) {
         for (int x = 0; x < width; ++x)
-            decoded.Row(y)[x] = PackRgb(rgb[3 * x], rgb[3 * x + 1], rgb[3 * x + 2]);
-        ++y;
+            decoded.Row(row)[x] = PackRgb(rgb[3 * x], rgb[3 * x + 1], rgb[3 * x + 2]);
+        ++row;
     });
-    Image expected(800, 600, 0);
-    for (int ty = 0; ty < 600; ++ty)
-        for (int tx = 0; tx < 800; ++tx)
-            expected.Row(ty)[tx] = decoded.At(tx * w / 800, ty * h / 600);
-    const Image canvas = CanvasFromTiles(game);
-    for (int ty = 0; ty < 600; ++ty)
-        for (int tx = 0; tx < 800; ++tx)
-            ASSERT_EQ(canvas.At(tx, ty), expected.At(tx, ty)) << tx << "," << ty;
+    Image nearest(800, 600, 0);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            nearest.Row(y)[x] = decoded.At(x * w / 800, y * h / 600);
+
+    for (const bool smooth : {true, false}) {
+        WriteConfig(game, kIdentity, smooth ? "Smooth=1\r\n" : "Smooth=0\r\n");
+        ASSERT_TRUE(RunSetBg(game, path));
+        const Image canvas = CanvasFromTiles(game);
+        const Image& expected = smooth ? smoothed : nearest;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                ASSERT_EQ(canvas.At(x, y), expected.At(x, y)) << "smooth " << smooth << " at " << x << "," << y;
+    }
 }
 
 TEST(ConversionTiles, Caption)

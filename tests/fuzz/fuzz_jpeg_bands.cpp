@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fold one(reduced), many(reduced);
     MemoryStream first(data + 1, size - 1), second(data + 1, size - 1);
     const int a = DecodeJpeg(first, one, limits, ExifTurn::Ignore, JpegThreads{1});
-    const int b = DecodeJpeg(second, many, limits, ExifTurn::Ignore, JpegThreads{3, 0, bandRows});
+    const int b = DecodeJpeg(second, many, limits, ExifTurn::Ignore, JpegThreads{3, 0, bandRows, true});
     if (a != b || one.hash != many.hash)
         std::abort();
     return 0;

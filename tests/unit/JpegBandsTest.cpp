@@ -129,7 +129,7 @@ void ExpectSameAsOneThread(const std::vector<std::uint8_t>& jpeg, bool banded, c
     for (const int bandRows : {1, 3, 0})
         for (const auto& [every, minWidth, minHeight] : {std::tuple{1, 0, 0}, std::tuple{3, 0, 0}, std::tuple{1, 100, 80}}) {
             const Outcome one = Decode(jpeg, kOneThread, every, minWidth, minHeight);
-            const Outcome many = Decode(jpeg, JpegThreads{4, 0, bandRows}, every, minWidth, minHeight);
+            const Outcome many = Decode(jpeg, JpegThreads{4, 0, bandRows, true}, every, minWidth, minHeight);
             const std::string where = what + ", bands of " + std::to_string(bandRows) + ", every " +
                                       std::to_string(every) + "th row, reduced to " + std::to_string(minWidth);
             ASSERT_EQ(many.code, one.code) << where;
@@ -178,11 +178,16 @@ TEST(JpegBands, FaultyFilesDecodeAsOnOneThread)
             bad[1000 + static_cast<std::size_t>(std::rand()) % (bad.size() - 1100)] ^=
                 static_cast<std::uint8_t>(1 + std::rand() % 255);
         const Outcome one = Decode(bad, kOneThread);
-        const Outcome many = Decode(bad, JpegThreads{4, 0, 2});
+        const Outcome many = Decode(bad, JpegThreads{4, 0, 2, true});
         ASSERT_EQ(many.code, one.code) << seed;
         ASSERT_EQ(many.log.calls, one.log.calls) << seed;
         ASSERT_TRUE(many.log.rows == one.log.rows) << seed;
     }
+    // Only pictures taken reduced are decoded in bands unless asked.
+    const Outcome fullSize = Decode(good, JpegThreads{4, 0});
+    const Outcome reduced = Decode(good, JpegThreads{4, 0}, 1, 100, 80);
+    EXPECT_FALSE(fullSize.log.askedFirst);
+    EXPECT_TRUE(reduced.log.askedFirst);
     // Anything after the end marker is ignored; a second scan where the
     // end marker belongs is an error, and restart markers are decoded on
     // one thread.
