@@ -9,6 +9,8 @@
 
 #include <jpeglib.h>
 
+#include "JpegSamples.h"
+
 #include "conversion/JpegDecoder.h"
 #include "conversion/JpegEntropy.h"
 #include "conversion/WorkerPool.h"
@@ -27,45 +29,25 @@ struct Encoding {
 
 std::vector<std::uint8_t> Encode(const Encoding& e)
 {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &out, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(e.width);
-    cinfo.image_height = static_cast<JDIMENSION>(e.height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    if (e.rgb)
-        jpeg_set_colorspace(&cinfo, JCS_RGB);
-    jpeg_set_quality(&cinfo, e.quality, TRUE);
-    cinfo.comp_info[0].h_samp_factor = e.lumaH;
-    cinfo.comp_info[0].v_samp_factor = e.lumaV;
-    cinfo.restart_in_rows = e.restartRows;
-    cinfo.optimize_coding = e.optimized;
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(e.width) * 3);
     std::uint32_t seed = 12345;
-    while (cinfo.next_scanline < cinfo.image_height) {
-        const int y = static_cast<int>(cinfo.next_scanline);
-        for (int x = 0; x < e.width; ++x) {
+    return MakeJpeg(
+        e.width, e.height, false, e.quality,
+        [&](int x, int y, std::uint8_t* rgb) {
             seed = seed * 1664525u + 1013904223u;
             const int n = e.noise ? static_cast<int>(seed >> 26) - 32 : 0;
-            row[x * 3] = static_cast<std::uint8_t>(std::clamp(x * 255 / e.width + n, 0, 255));
-            row[x * 3 + 1] = static_cast<std::uint8_t>(std::clamp(y * 255 / e.height - n, 0, 255));
-            row[x * 3 + 2] = static_cast<std::uint8_t>(std::clamp(((x ^ y) & 255) + n / 2, 0, 255));
-        }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    std::vector<std::uint8_t> bytes(out, out + size);
-    jpeg_destroy_compress(&cinfo);
-    std::free(out);
-    return bytes;
+            rgb[0] = static_cast<std::uint8_t>(std::clamp(x * 255 / e.width + n, 0, 255));
+            rgb[1] = static_cast<std::uint8_t>(std::clamp(y * 255 / e.height - n, 0, 255));
+            rgb[2] = static_cast<std::uint8_t>(std::clamp(((x ^ y) & 255) + n / 2, 0, 255));
+        },
+        false,
+        [&](jpeg_compress_struct& cinfo) {
+            if (e.rgb)
+                jpeg_set_colorspace(&cinfo, JCS_RGB);
+            cinfo.comp_info[0].h_samp_factor = e.lumaH;
+            cinfo.comp_info[0].v_samp_factor = e.lumaV;
+            cinfo.restart_in_rows = e.restartRows;
+            cinfo.optimize_coding = e.optimized;
+        });
 }
 
 // Every call a sink gets, as text; and whether all rows were asked about

@@ -9,9 +9,12 @@
 #include <jpeglib.h>
 
 // pixel(x, y, rgb) fills three bytes (one for greyscale).
+// `setup` may change the compressor's settings last (sampling, colour
+// space, restart markers, tables).
 inline std::vector<std::uint8_t> MakeJpeg(int w, int h, bool grey, int quality,
                                           const std::function<void(int, int, std::uint8_t*)>& pixel,
-                                          bool progressive = false)
+                                          bool progressive = false,
+                                          const std::function<void(jpeg_compress_struct&)>& setup = {})
 {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
@@ -28,6 +31,8 @@ inline std::vector<std::uint8_t> MakeJpeg(int w, int h, bool grey, int quality,
     jpeg_set_quality(&cinfo, quality, TRUE);
     if (progressive)
         jpeg_simple_progression(&cinfo);
+    if (setup)
+        setup(cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * cinfo.input_components);
     while (cinfo.next_scanline < cinfo.image_height) {
