@@ -74,10 +74,18 @@ void PutHuffman(std::vector<std::uint8_t>& out, const JHUFF_TBL& table, int id)
     out.insert(out.end(), table.huffval, table.huffval + count);
 }
 
-// The header of a band `height` pixels high: the picture's tables, frame
-// and scan as libjpeg read them, without anything else the file held.
-void PutBandHeader(std::vector<std::uint8_t>& out, const jpeg_decompress_struct& cinfo, unsigned height)
+// The header of every band: the picture's tables, frame and scan as libjpeg
+// read them, without anything else the file held. A band's height goes in
+// the two bytes at `heightAt`.
+struct BandHeader {
+    std::vector<std::uint8_t> bytes;
+    std::size_t heightAt = 0;
+};
+
+BandHeader MakeBandHeader(const jpeg_decompress_struct& cinfo)
 {
+    BandHeader header;
+    std::vector<std::uint8_t>& out = header.bytes;
     out.assign({0xFF, 0xD8});
     bool quant[NUM_QUANT_TBLS] = {}, dc[NUM_HUFF_TBLS] = {}, ac[NUM_HUFF_TBLS] = {};
     for (int c = 0; c < cinfo.num_components; ++c) {
@@ -107,7 +115,8 @@ void PutBandHeader(std::vector<std::uint8_t>& out, const jpeg_decompress_struct&
     out.insert(out.end(), {0xFF, 0xC0});
     Put16(out, 8 + 3u * static_cast<unsigned>(cinfo.num_components));
     out.push_back(8);
-    Put16(out, height);
+    header.heightAt = out.size();
+    Put16(out, 0);
     Put16(out, cinfo.image_width);
     out.push_back(static_cast<std::uint8_t>(cinfo.num_components));
     for (int c = 0; c < cinfo.num_components; ++c) {
@@ -125,6 +134,7 @@ void PutBandHeader(std::vector<std::uint8_t>& out, const jpeg_decompress_struct&
         out.push_back(static_cast<std::uint8_t>(comp.dc_tbl_no << 4 | comp.ac_tbl_no));
     }
     out.insert(out.end(), {0, 63, 0});
+    return header;
 }
 
 // The eight bytes from bit `64 * word` of data shifted left by `shift` bits,
@@ -135,12 +145,6 @@ std::uint64_t ShiftedWord(const std::uint8_t* in, std::size_t i, unsigned shift)
     std::memcpy(&word, in + i, 8);
     word = __builtin_bswap64(word);
     return shift == 0 ? word : word << shift | in[i + 8] >> (8 - shift);
-}
-
-bool HasFF(std::uint64_t word)
-{
-    const std::uint64_t inverted = ~word;   // 0xFF bytes become zero bytes
-    return ((inverted - 0x0101010101010101ull) & ~inverted & 0x8080808080808080ull) != 0;
 }
 
 // The data's bits [from, to), stuffed again and ended with 1 bits, then the
@@ -161,7 +165,7 @@ void PutBits(std::vector<std::uint8_t>& out, const std::uint8_t* data, std::uint
     std::size_t stuffed = 0;
     for (std::size_t w = 0; w < words; ++w) {
         const std::uint64_t word = ShiftedWord(in, w * 8, shift);
-        if (HasFF(word))
+        if (HasByteFF(word))
             for (int b = 0; b < 8; ++b)
                 stuffed += static_cast<std::uint8_t>(word >> (8 * b)) == 0xFF;
     }
@@ -173,7 +177,7 @@ void PutBits(std::vector<std::uint8_t>& out, const std::uint8_t* data, std::uint
     std::uint8_t* p = out.data() + at;
     for (std::size_t w = 0; w < words; ++w) {
         const std::uint64_t word = ShiftedWord(in, w * 8, shift);
-        if (!HasFF(word)) {
+        if (!HasByteFF(word)) {
             const std::uint64_t stored = __builtin_bswap64(word);
             std::memcpy(p, &stored, 8);
             p += 8;
@@ -242,7 +246,7 @@ struct BandJob {
     const jpeg_decompress_struct* picture;
     const std::vector<std::uint8_t>* stream;
     const std::vector<bool>* wanted;
-    const std::uint32_t* dc;
+    const McuStart* start;     // of the band's first MCU, with the DC values it is predicted from
     int firstRow;              // the band picture's first output row in the picture
     Band* band;
     std::uint32_t* scratch;    // one row for rows nobody wants
@@ -275,7 +279,9 @@ int DecodeBand(const BandJob* job)
     cinfo.do_fancy_upsampling = picture.do_fancy_upsampling;
     cinfo.do_block_smoothing = picture.do_block_smoothing;
     jpeg_start_decompress(&cinfo);
-    BandDecoding decoding{cinfo.entropy->decode_mcu, {job->dc[0], job->dc[1], job->dc[2]}};
+    BandDecoding decoding{cinfo.entropy->decode_mcu, {}};
+    for (int c = 0; c < 3; ++c)
+        decoding.dc[c] = static_cast<std::uint32_t>(job->start->dc[c]);
     cinfo.client_data = &decoding;
     cinfo.entropy->decode_mcu = DecodeMcuInBand;
 
@@ -415,6 +421,7 @@ int DecodeInBands(const jpeg_decompress_struct& cinfo, const std::uint8_t* data,
         bands.push_back(band);
     }
 
+    const BandHeader header = MakeBandHeader(cinfo);
     // Each thread keeps its band's stream and a row for rows nobody wants.
     auto decode = [&](int index, std::vector<std::uint8_t>& stream, std::vector<std::uint32_t>& scratch) {
         Band& band = bands[static_cast<std::size_t>(index)];
@@ -422,7 +429,9 @@ int DecodeInBands(const jpeg_decompress_struct& cinfo, const std::uint8_t* data,
             const unsigned pixels = band.bottom == mcuRows
                                         ? cinfo.image_height - static_cast<unsigned>(band.top * mcuHeight)
                                         : static_cast<unsigned>((band.bottom - band.top) * mcuHeight);
-            PutBandHeader(stream, cinfo, pixels);
+            stream = header.bytes;
+            stream[header.heightAt] = static_cast<std::uint8_t>(pixels >> 8);
+            stream[header.heightAt + 1] = static_cast<std::uint8_t>(pixels);
             PutBits(stream, data, rowStarts[static_cast<std::size_t>(band.top)].bit,
                     rowStarts[static_cast<std::size_t>(band.bottom)].bit);
             std::size_t kept = 0;
@@ -430,10 +439,8 @@ int DecodeInBands(const jpeg_decompress_struct& cinfo, const std::uint8_t* data,
                 kept += wanted[static_cast<std::size_t>(y)];
             band.rows->resize(kept * static_cast<std::size_t>(width));
             scratch.resize(static_cast<std::size_t>(width));
-            std::uint32_t dcValues[3];
-            for (int c = 0; c < 3; ++c)
-                dcValues[c] = static_cast<std::uint32_t>(rowStarts[static_cast<std::size_t>(band.top)].dc[c]);
-            const BandJob job{&cinfo, &stream, &wanted, dcValues, band.top * rowsPerMcu, &band, scratch.data()};
+            const McuStart* start = &rowStarts[static_cast<std::size_t>(band.top)];
+            const BandJob job{&cinfo, &stream, &wanted, start, band.top * rowsPerMcu, &band, scratch.data()};
             band.code = DecodeBand(&job);
         } catch (...) {
             band.code = JERR_OUT_OF_MEMORY;

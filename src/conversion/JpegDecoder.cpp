@@ -319,8 +319,7 @@ std::size_t FindFF(const std::uint8_t* p, std::size_t n)
     for (; i + 8 <= n; i += 8) {
         std::uint64_t word;
         std::memcpy(&word, p + i, 8);
-        const std::uint64_t inverted = ~word;   // 0xFF bytes become zero bytes
-        if (((inverted - 0x0101010101010101ull) & ~inverted & 0x8080808080808080ull) != 0)
+        if (HasByteFF(word))
             break;
     }
     for (; i < n; ++i)
@@ -395,7 +394,6 @@ int TryBands(const DecodeJob* job, jpeg_decompress_struct* cinfo)
     WorkerPool pool(threads);
 
     ReadAhead& ahead = *job->readAhead;
-    std::size_t have = 0;
     try {
         ahead.data.resize(static_cast<std::size_t>(left) + kEntropyPadding);
     } catch (...) {
@@ -403,7 +401,7 @@ int TryBands(const DecodeJob* job, jpeg_decompress_struct* cinfo)
     }
     if (src->pub.bytes_in_buffer > 0)
         std::memcpy(ahead.data.data(), src->pub.next_input_byte, src->pub.bytes_in_buffer);
-    have = src->pub.bytes_in_buffer;
+    std::size_t have = src->pub.bytes_in_buffer;
     while (have < left) {
         std::size_t got = 0;
         if (!job->input->Read(ahead.data.data() + have, static_cast<std::size_t>(left) - have, got)) {

@@ -92,6 +92,14 @@ struct McuStart {
 // Readable zero bytes the data must be followed by.
 constexpr std::size_t kEntropyPadding = 512;
 
+// Whether any of the eight bytes of `word` is 0xFF, the byte that scan data
+// stuff and markers begin with.
+inline bool HasByteFF(std::uint64_t word)
+{
+    const std::uint64_t inverted = ~word;   // 0xFF bytes become zero bytes
+    return ((inverted - 0x0101010101010101ull) & ~inverted & 0x8080808080808080ull) != 0;
+}
+
 class WorkerPool;
 
 // Finds the starts of MCUs 0, step, 2*step, ... count (the last one the
