@@ -122,6 +122,8 @@ struct Part {
     std::uint64_t begin;
     std::uint64_t end;            // where the next part begins
     std::vector<McuStart> starts;
+    std::vector<McuStart> onward; // read on past the end while the part before
+                                  // reads `starts`, which must not move then
     std::vector<std::size_t> runs;
     bool found = true;            // whether a start was found
     std::size_t meetsAt = 0;      // its start that the next part also found,
@@ -185,13 +187,13 @@ void MeetNext(const McuLayout& layout, const std::uint8_t* data, std::uint64_t d
             return;
         if (next.starts[j].bit == bit) {
             part.found = true;
-            part.meetsAt = part.starts.size() - 1;
+            part.meetsAt = part.starts.size() + part.onward.size() - 1;
             part.nextMeetsAt = j;
             return;
         }
         if (ReadMcu(layout, data, dataEnd, bit, dc) != Step::Ok)
             return;
-        part.starts.push_back({bit, {dc[0], dc[1], dc[2]}});
+        part.onward.push_back({bit, {dc[0], dc[1], dc[2]}});
     }
 }
 
@@ -220,6 +222,8 @@ bool FindMcuStarts(const std::uint8_t* data, std::size_t size, const McuLayout& 
     for (int i = 0; i + 1 < n; ++i)
         if (!parts[i].found)
             return false;
+    for (Part& part : parts)
+        part.starts.insert(part.starts.end(), part.onward.begin(), part.onward.end());
 
     // Each part's starts counted from the picture's first MCU: part i holds
     // the picture's MCUs from its own start `from` to `to`, one run, its own
