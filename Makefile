@@ -10,7 +10,7 @@ DEPS_KEY := $(shell cat tools/setup.sh tools/webp-options.sh | sha256sum | cut -
 DEPS ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/cs-velmora/deps-$(DEPS_KEY)
 CMAKE_COMMON = -G Ninja -DVELMORA_DEPS=$(abspath $(DEPS)) -Wno-dev
 
-.PHONY: all setup build native win64 win32 dist repro test demo bench fuzz clean
+.PHONY: all setup build native tsan win64 win32 dist repro test demo bench fuzz clean
 
 all: build
 
@@ -20,6 +20,14 @@ setup:
 native: setup
 	@cmake -S . -B $(B)/native $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(B)/native
+
+# The unit tests once more with clang's thread sanitizer, for the code that
+# shares work between threads (tools/run-tests.sh runs those tests).
+tsan: setup
+	@cmake -S . -B $(B)/tsan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread >/dev/null
+	@cmake --build $(B)/tsan --target unit_tests
 
 CONFIGURE_WIN64 = cmake -S . -B $(B)/win64 $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-x86_64.cmake) >/dev/null
@@ -50,7 +58,7 @@ repro: setup
 
 build: native win64 win32
 
-test: build
+test: build tsan
 	@bash tools/run-tests.sh $(B)
 
 demo: build dist
@@ -67,4 +75,4 @@ fuzz: setup
 	@DEPS=$(abspath $(DEPS)) bash tools/fuzz.sh $(B)
 
 clean:
-	rm -rf $(B)/native $(B)/win64 $(B)/win32 $(B)/bench $(B)/fuzz $(B)/dist
+	rm -rf $(B)/native $(B)/tsan $(B)/win64 $(B)/win32 $(B)/bench $(B)/fuzz $(B)/dist

@@ -1,7 +1,6 @@
 #include "conversion/JpegBands.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <csetjmp>
 #include <cstring>
 #include <mutex>
@@ -307,22 +306,25 @@ int DecodeBand(const BandJob* job)
 // of the band being handed on.
 class Pipeline {
 public:
-    Pipeline(std::vector<Band>& bands, std::size_t slots) : bands_(bands), slots_(slots) {}
+    Pipeline(std::vector<Band>& bands, std::size_t slots, std::unique_ptr<Waiter> waiter)
+        : bands_(bands), slots_(slots), waiter_(std::move(waiter))
+    {
+    }
 
     // The next band to decode, or -1 when there is none or the work stopped.
     int Take()
     {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [&] { return stopped_ || next_ >= bands_.size() || next_ < handedOn_ + slots_; });
+        std::unique_lock<Waiter> lock(*waiter_);
+        waiter_->WaitUntil([&] { return stopped_ || next_ >= bands_.size() || next_ < handedOn_ + slots_; });
         if (stopped_ || next_ >= bands_.size())
             return -1;
         return static_cast<int>(next_++);
     }
     void Done(int index)
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<Waiter> lock(*waiter_);
         bands_[static_cast<std::size_t>(index)].done = true;
-        changed_.notify_all();
+        waiter_->WakeAll();
     }
     // For the thread that hands the bands on, waiting for band `index`:
     // kReady once it is decoded, `index` itself when no thread has taken it
@@ -330,7 +332,7 @@ public:
     static constexpr int kReady = -1, kStopped = -2;
     int TakeOrWait(int index)
     {
-        std::unique_lock<std::mutex> lock(mutex_);
+        std::unique_lock<Waiter> lock(*waiter_);
         while (true) {
             if (stopped_)
                 return kStopped;
@@ -338,27 +340,26 @@ public:
                 return kReady;
             if (next_ == static_cast<std::size_t>(index))
                 return static_cast<int>(next_++);
-            changed_.wait(lock);
+            waiter_->Wait();
         }
     }
     void HandedOn(int index)
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<Waiter> lock(*waiter_);
         handedOn_ = static_cast<std::size_t>(index) + 1;
-        changed_.notify_all();
+        waiter_->WakeAll();
     }
     void Stop()
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<Waiter> lock(*waiter_);
         stopped_ = true;
-        changed_.notify_all();
+        waiter_->WakeAll();
     }
 
 private:
     std::vector<Band>& bands_;
     const std::size_t slots_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
+    const std::unique_ptr<Waiter> waiter_;
     std::size_t next_ = 0;
     std::size_t handedOn_ = 0;
     bool stopped_ = false;
@@ -452,7 +453,7 @@ int DecodeInBands(const jpeg_decompress_struct& cinfo, const std::uint8_t* data,
     std::vector<std::vector<std::uint32_t>> slotRows(slots);
     for (std::size_t i = 0; i < bands.size(); ++i)
         bands[i].rows = &slotRows[i % slots];
-    Pipeline pipeline(bands, slots);
+    Pipeline pipeline(bands, slots, pool.NewWaiter());
     // However this thread leaves, the pool's threads stop and are waited
     // for before what they use goes.
     struct Ending {

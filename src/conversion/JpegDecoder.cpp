@@ -381,7 +381,7 @@ int TryBands(const DecodeJob* job, jpeg_decompress_struct* cinfo)
     const JpegThreads& options = *job->threads;
     const int threads = options.threads > 0
                             ? options.threads
-                            : static_cast<int>(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
+                            : static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
     auto* src = reinterpret_cast<StreamSource*>(cinfo->src);
     const std::uint64_t streamLeft = job->input->Left();
     if (threads < 2 || (cinfo->scale_denom == 1 && !options.fullSize) ||
@@ -391,7 +391,7 @@ int TryBands(const DecodeJob* job, jpeg_decompress_struct* cinfo)
         return kBandsNotFound;
     const std::uint64_t left = src->pub.bytes_in_buffer + streamLeft;
     // Started now, the threads are there by the time the data are read.
-    WorkerPool pool(threads);
+    WorkerPool pool(threads, options.waiter);
 
     ReadAhead& ahead = *job->readAhead;
     try {

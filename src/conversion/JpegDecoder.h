@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "conversion/Image.h"
+#include "conversion/Waiter.h"
 
 // Where the compressed bytes come from; read in large blocks.
 class ByteStream {
@@ -58,10 +59,11 @@ struct JpegLimits {
 // its threads' waits go through the same server as the tile files, and its
 // rows in flight would take the HD background's memory to its limit.
 struct JpegThreads {
-    int threads = 0;                      // 0: the machine's processors, at most 4; 1: never
+    int threads = 0;                      // 0: the machine's processors, at most 8; 1: never
     std::uint64_t minPixels = 2000000;    // smaller pictures are decoded on one thread
     int bandRows = 0;                     // MCU rows a band; 0: chosen from the picture
     bool fullSize = false;                // pictures decoded at full size as well
+    WaiterMaker waiter = MakeStandardWaiter;  // how the threads wait for one another
 };
 
 // Refusals by the limits, negative so that they never meet a libjpeg

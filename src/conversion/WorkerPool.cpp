@@ -1,13 +1,75 @@
 #include "conversion/WorkerPool.h"
 
 #include <algorithm>
+#include <mutex>
+#include <vector>
 
-WorkerPool::WorkerPool(int threads) : threads_(std::max(0, threads))
+// What the pool's threads and the calling one share; the threads keep it
+// until they have ended.
+struct WorkerPool::Shared {
+    explicit Shared(std::unique_ptr<Waiter> w) : waiter(std::move(w)) {}
+
+    // The first thread starts the others, then works beside them.
+    static void Start(const std::shared_ptr<Shared>& shared, int count)
+    {
+        std::vector<std::thread> others;
+        try {
+            for (int i = 1; i < count && !shared->Quitting(); ++i)
+                others.emplace_back([shared] { shared->Work(); });
+        } catch (...) {
+        }
+        shared->Work();
+        for (std::thread& t : others)
+            t.join();
+    }
+
+    bool Quitting()
+    {
+        std::lock_guard<Waiter> lock(*waiter);
+        return quit;
+    }
+
+    void Work()
+    {
+        std::unique_lock<Waiter> lock(*waiter);
+        while (true) {
+            waiter->WaitUntil([&] { return quit || next < count; });
+            if (quit)
+                return;
+            TakeOne(lock, false);
+        }
+    }
+
+    // Takes the next part of the batch and runs it; false when none is left.
+    bool TakeOne(std::unique_lock<Waiter>& lock, bool caller)
+    {
+        if (next >= count || (caller && !callerTakes))
+            return false;
+        const int part = next++;
+        lock.unlock();
+        job(part);
+        lock.lock();
+        ++ended;
+        waiter->WakeAll();
+        return true;
+    }
+
+    const std::unique_ptr<Waiter> waiter;
+    std::function<void(int)> job;
+    int count = 0;   // of the current batch
+    int next = 0;
+    int ended = 0;
+    bool callerTakes = false;
+    bool quit = false;
+};
+
+WorkerPool::WorkerPool(int threads, WaiterMaker makeWaiter)
+    : threads_(std::max(0, threads)), makeWaiter_(makeWaiter), shared_(std::make_shared<Shared>(makeWaiter()))
 {
     if (threads_ == 0)
         return;
     try {
-        starter_ = std::thread([this] { Start(threads_); });
+        std::thread([shared = shared_, count = threads_] { Shared::Start(shared, count); }).detach();
     } catch (...) {
         // No thread to be had: the callers do all the work.
     }
@@ -15,82 +77,43 @@ WorkerPool::WorkerPool(int threads) : threads_(std::max(0, threads))
 
 WorkerPool::~WorkerPool()
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        quit_ = true;
-        changed_.notify_all();
-    }
-    if (starter_.joinable())
-        starter_.join();
-}
-
-// The first thread starts the others, then works beside them.
-void WorkerPool::Start(int count)
-{
-    std::vector<std::thread> others;
-    try {
-        for (int i = 1; i < count; ++i)
-            others.emplace_back([this] { Work(); });
-    } catch (...) {
-    }
-    Work();
-    for (std::thread& t : others)
-        t.join();
-}
-
-// Takes the next part of the batch and runs it; false when none is left.
-bool WorkerPool::TakeOne(std::unique_lock<std::mutex>& lock, bool caller)
-{
-    if (next_ >= count_ || (caller && !callerTakes_))
-        return false;
-    const int part = next_++;
-    lock.unlock();
-    job_(part);
-    lock.lock();
-    ++ended_;
-    changed_.notify_all();
-    return true;
-}
-
-void WorkerPool::Work()
-{
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (true) {
-        changed_.wait(lock, [&] { return quit_ || next_ < count_; });
-        if (quit_)
-            return;
-        TakeOne(lock, false);
-    }
+    std::lock_guard<Waiter> lock(*shared_->waiter);
+    shared_->quit = true;
+    shared_->job = nullptr;
+    shared_->waiter->WakeAll();
 }
 
 void WorkerPool::ForEach(int n, const std::function<void(int)>& job)
 {
-    std::unique_lock<std::mutex> lock(mutex_);
-    job_ = job;
-    count_ = n;
-    next_ = ended_ = 0;
-    callerTakes_ = true;
-    changed_.notify_all();
-    while (TakeOne(lock, true)) {
+    Shared& s = *shared_;
+    std::unique_lock<Waiter> lock(*s.waiter);
+    s.job = job;
+    s.count = n;
+    s.next = s.ended = 0;
+    s.callerTakes = true;
+    s.waiter->WakeAll();
+    while (s.TakeOne(lock, true)) {
     }
-    changed_.wait(lock, [&] { return ended_ == count_; });
-    count_ = next_ = ended_ = 0;
+    s.waiter->WaitUntil([&] { return s.ended == s.count; });
+    s.count = s.next = s.ended = 0;
 }
 
 void WorkerPool::OnEach(const std::function<void()>& job)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    job_ = [job](int) { job(); };
-    count_ = threads_;
-    next_ = ended_ = 0;
-    callerTakes_ = false;
-    changed_.notify_all();
+    Shared& s = *shared_;
+    std::lock_guard<Waiter> lock(*s.waiter);
+    s.job = [job](int) { job(); };
+    s.count = threads_;
+    s.next = s.ended = 0;
+    s.callerTakes = false;
+    s.waiter->WakeAll();
 }
 
 void WorkerPool::Join()
 {
-    std::unique_lock<std::mutex> lock(mutex_);
-    count_ = next_;
-    changed_.wait(lock, [&] { return ended_ == count_; });
-    count_ = next_ = ended_ = 0;
+    Shared& s = *shared_;
+    std::unique_lock<Waiter> lock(*s.waiter);
+    s.count = s.next;
+    s.waiter->WaitUntil([&] { return s.ended == s.count; });
+    s.count = s.next = s.ended = 0;
 }

@@ -4,15 +4,17 @@
 // the starting thread waits that long), so they are started from a thread
 // of their own while the caller goes on, and each batch of work is shared
 // with the calling thread, which gets it done even before any has started.
-#include <condition_variable>
+// Ending them costs as much, so the pool does not wait for that: once it
+// goes, its threads end on their own, keeping what they share alive.
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <thread>
-#include <vector>
+
+#include "conversion/Waiter.h"
 
 class WorkerPool {
 public:
-    explicit WorkerPool(int threads);
+    explicit WorkerPool(int threads, WaiterMaker makeWaiter = MakeStandardWaiter);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
@@ -27,20 +29,12 @@ public:
     void Join();
 
     int Threads() const { return threads_; }
+    // A waiter of the kind the pool's threads use, for work shared with them.
+    std::unique_ptr<Waiter> NewWaiter() const { return makeWaiter_(); }
 
 private:
-    void Work();
-    void Start(int count);
-    bool TakeOne(std::unique_lock<std::mutex>& lock, bool caller);
-
+    struct Shared;
     const int threads_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::function<void(int)> job_;
-    int count_ = 0;          // of the current batch
-    int next_ = 0;
-    int ended_ = 0;
-    bool callerTakes_ = false;
-    bool quit_ = false;
-    std::thread starter_;
+    const WaiterMaker makeWaiter_;
+    const std::shared_ptr<Shared> shared_;
 };

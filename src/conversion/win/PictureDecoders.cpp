@@ -12,6 +12,7 @@
 #include "conversion/win/DibCanvas.h"
 #include "conversion/win/FaultGuard.h"
 #include "conversion/win/ImagingDecoder.h"
+#include "conversion/win/SlimWaiter.h"
 #include "core/AppError.h"
 #include "core/LittleEndian.h"
 #include "core/Settings.h"
@@ -54,7 +55,9 @@ void DecodeJpegFile(HANDLE file, const stdconfig& settings, RowSink& sink)
 {
     FileStream stream(file);
     const ExifTurn turn = settings.AutoRotate ? ExifTurn::Apply : ExifTurn::Ignore;
-    switch (const int code = DecodeJpeg(stream, sink, JpegLimits(), turn)) {
+    JpegThreads threads;
+    threads.waiter = MakeSlimWaiter;
+    switch (const int code = DecodeJpeg(stream, sink, JpegLimits(), turn, threads)) {
     case 0: return;
     case kJpegTooLarge: throw AppError(L"JPEG image is too large");
     case kJpegTooManyScans: throw AppError(L"JPEG image has too many scans");

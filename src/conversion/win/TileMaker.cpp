@@ -6,6 +6,7 @@
 
 #include "conversion/BmpCodec.h"
 #include "conversion/TgaEncoder.h"
+#include "conversion/win/SlimWaiter.h"
 #include "core/AppError.h"
 #include "core/win/FileIo.h"
 #include "core/win/Paths.h"
@@ -40,69 +41,69 @@ struct TileMaker::Result {
 };
 
 TileMaker::TileMaker(std::vector<TileJob> jobs)
-    : jobs_(std::move(jobs)), folder_(BackgroundFolder()), released_(jobs_.size(), false)
+    : jobs_(std::move(jobs)),
+      folder_(BackgroundFolder()),
+      released_(jobs_.size(), false),
+      waiter_(MakeSlimWaiter()),
+      pool_(static_cast<int>(std::min(kThreads, jobs_.size())), MakeSlimWaiter)
 {
     for (std::size_t t = 0; t < jobs_.size(); ++t)
         results_.push_back(std::make_unique<Result>());
-    const std::size_t threads = std::min(kThreads, jobs_.size());
-    for (std::size_t i = 0; i < threads; ++i)
-        threads_.emplace_back([this] { Work(); });
+    pool_.OnEach([this] { Work(); });
 }
 
 TileMaker::~TileMaker()
 {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<Waiter> lock(*waiter_);
         stop_ = true;
         queue_.clear();
+        waiter_->WakeAll();
     }
-    queued_.notify_all();
-    for (std::thread& thread : threads_)
-        thread.join();
+    pool_.Join();
 }
 
 void TileMaker::Release(const Image& canvas, int rows, const stdconfig& settings)
 {
+    std::lock_guard<Waiter> lock(*waiter_);
     std::shared_ptr<const stdconfig> copy;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (std::size_t t = 0; t < jobs_.size(); ++t) {
-            const TileJob& job = jobs_[t];
-            if (released_[t] || job.canvas != &canvas || job.top + job.height > rows)
-                continue;
-            if (!copy)
-                copy = std::make_shared<const stdconfig>(settings);
-            released_[t] = true;
-            queue_.emplace_back(t, copy);
-        }
+    for (std::size_t t = 0; t < jobs_.size(); ++t) {
+        const TileJob& job = jobs_[t];
+        if (released_[t] || job.canvas != &canvas || job.top + job.height > rows)
+            continue;
+        if (!copy)
+            copy = std::make_shared<const stdconfig>(settings);
+        released_[t] = true;
+        queue_.emplace_back(t, copy);
     }
     if (copy)
-        queued_.notify_all();
+        waiter_->WakeAll();
 }
 
 void TileMaker::Work()
 {
+    std::unique_lock<Waiter> lock(*waiter_);
     for (;;) {
-        std::pair<std::size_t, std::shared_ptr<const stdconfig>> next;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            queued_.wait(lock, [this] { return stop_ || !queue_.empty(); });
-            if (stop_)
-                return;
-            next = std::move(queue_.front());
-            queue_.pop_front();
-        }
-        Make(next.first, *next.second);
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            results_[next.first]->made = true;
-        }
-        made_.notify_all();
+        waiter_->WaitUntil([this] { return stop_ || !queue_.empty(); });
+        if (stop_)
+            return;
+        Queued next = std::move(queue_.front());
+        queue_.pop_front();
+        MakeQueued(lock, std::move(next));
     }
 }
 
-// Runs on a maker's thread; only this thread touches the tile's result
-// until it is marked made.
+void TileMaker::MakeQueued(std::unique_lock<Waiter>& lock, Queued next)
+{
+    lock.unlock();
+    Make(next.first, *next.second);
+    lock.lock();
+    results_[next.first]->made = true;
+    waiter_->WakeAll();
+}
+
+// Runs on a maker's thread, or on the thread waiting for the tile; only that
+// thread touches the tile's result until it is marked made.
 void TileMaker::Make(std::size_t t, const stdconfig& settings)
 {
     const TileJob& job = jobs_[t];
@@ -138,8 +139,17 @@ void TileMaker::Make(std::size_t t, const stdconfig& settings)
 
 std::optional<std::wstring> TileMaker::Wait(std::size_t t)
 {
-    std::unique_lock<std::mutex> lock(mutex_);
-    made_.wait(lock, [&] { return results_[t]->made; });
+    std::unique_lock<Waiter> lock(*waiter_);
+    while (!results_[t]->made) {
+        const auto queued = std::find_if(queue_.begin(), queue_.end(), [t](const Queued& q) { return q.first == t; });
+        if (queued == queue_.end()) {
+            waiter_->Wait();
+            continue;
+        }
+        Queued next = std::move(*queued);
+        queue_.erase(queued);
+        MakeQueued(lock, std::move(next));
+    }
     return results_[t]->failure;
 }
 

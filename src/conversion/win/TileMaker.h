@@ -1,5 +1,4 @@
 #pragma once
-#include <condition_variable>
 #include <cstdint>
 #include <cstddef>
 #include <deque>
@@ -7,10 +6,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "conversion/Image.h"
+#include "conversion/WorkerPool.h"
 #include "core/Settings.h"
 
 // A tile's TGA file with the palette, brightness, contrast and flip of `settings`.
@@ -36,10 +35,11 @@ struct TileJob {
 // system far more than it works the processor, so several are made at once.
 //
 // A tile is made once Release says its rows of the canvas are finished, and
-// is moved into place by Commit, in whatever order the caller needs. A
+// is moved into place by Commit, in whatever order the caller needs; a tile
+// waited for that no thread has taken yet is made by the waiting thread. A
 // hand-over bitmap is deleted as soon as its tile's TGA file is made; every
 // new TGA file not committed is deleted when the maker goes, which waits for
-// its threads.
+// the tiles being made.
 class TileMaker {
 public:
     explicit TileMaker(std::vector<TileJob> jobs);
@@ -58,17 +58,17 @@ public:
 
 private:
     struct Result;
+    using Queued = std::pair<std::size_t, std::shared_ptr<const stdconfig>>;
     void Work();
     void Make(std::size_t t, const stdconfig& settings);
+    void MakeQueued(std::unique_lock<Waiter>& lock, Queued next);
 
     const std::vector<TileJob> jobs_;
     const std::wstring folder_;
     std::vector<std::unique_ptr<Result>> results_;
     std::vector<bool> released_;
-    std::mutex mutex_;
-    std::condition_variable queued_;
-    std::condition_variable made_;
-    std::deque<std::pair<std::size_t, std::shared_ptr<const stdconfig>>> queue_;
+    const std::unique_ptr<Waiter> waiter_;   // for the queue and the results
+    std::deque<Queued> queue_;
     bool stop_ = false;
-    std::vector<std::thread> threads_;
+    WorkerPool pool_;
 };

@@ -1,0 +1,48 @@
+// The pool's batches, run on its threads and the calling one, and a pool
+// that goes before its threads have started or ended. Built with the thread
+// sanitizer as well (see tools/run-tests.sh), which checks what they share.
+#include <atomic>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "conversion/WorkerPool.h"
+
+TEST(WorkerPool, EachPartRunsOnceWhateverTheThreads)
+{
+    for (const int threads : {0, 1, 3, 8}) {
+        WorkerPool pool(threads);
+        for (const int n : {0, 1, 2, 50}) {
+            std::vector<std::atomic<int>> runs(static_cast<std::size_t>(n));
+            pool.ForEach(n, [&](int i) { ++runs[static_cast<std::size_t>(i)]; });
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(runs[static_cast<std::size_t>(i)].load(), 1) << threads << " threads, part " << i << " of " << n;
+        }
+        // OnEach runs at most once on each thread; Join waits for those.
+        std::atomic<int> began{0};
+        pool.OnEach([&] { ++began; });
+        pool.Join();
+        const int seen = began.load();
+        EXPECT_LE(seen, threads);
+        pool.ForEach(4, [](int) {});
+        EXPECT_EQ(began.load(), seen) << "a dropped OnEach job ran later";
+    }
+}
+
+TEST(WorkerPool, GoesWithoutWaitingForItsThreads)
+{
+    // Pools that go at once, before, while or after their threads start:
+    // the threads end on their own and touch nothing of the caller's.
+    for (int i = 0; i < 20; ++i) {
+        WorkerPool pool(4);
+        if (i % 2)
+            pool.ForEach(8, [](int) {});
+    }
+    std::atomic<int> done{0};
+    {
+        WorkerPool pool(2, MakeStandardWaiter);
+        pool.OnEach([&] { ++done; });
+        pool.Join();
+    }
+    EXPECT_LE(done.load(), 2);
+}
