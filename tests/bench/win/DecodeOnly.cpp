@@ -1,7 +1,8 @@
 // libjpeg alone on a JPEG file, with the settings the program decodes with,
 // every row into one scanline buffer and nothing written: the yardstick the
 // whole-process measurement compares a conversion with. A missing file ends
-// at once, which gives the cost of starting the process.
+// at once, with success like any other run, which gives the cost of starting
+// the process.
 #include <cstdio>
 #include <vector>
 
@@ -13,7 +14,7 @@ int wmain(int argc, wchar_t** argv)
         return 2;
     FILE* file = _wfopen(argv[1], L"rb");
     if (!file)
-        return 1;
+        return 0;
     std::vector<unsigned char> bytes;
     unsigned char buffer[1 << 16];
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)

@@ -65,9 +65,19 @@ Measure Run(const std::wstring& exe, const std::wstring& arguments)
         std::exit(1);
     }
     const auto end = std::chrono::steady_clock::now();
+    // A run that failed or whose memory cannot be read would pass for the
+    // fastest or the leanest: the measurement stops instead.
+    DWORD code = 0;
     PROCESS_MEMORY_COUNTERS memory{};
     memory.cb = sizeof(memory);
-    GetProcessMemoryInfo(process.get(), &memory, sizeof(memory));
+    if (!GetExitCodeProcess(process.get(), &code) || code != 0) {
+        std::fwprintf(stderr, L"%ls %ls ended with code %lu\n", exe.c_str(), arguments.c_str(), code);
+        std::exit(1);
+    }
+    if (!GetProcessMemoryInfo(process.get(), &memory, sizeof(memory)) || memory.PeakWorkingSetSize == 0) {
+        std::fwprintf(stderr, L"cannot read the memory of %ls %ls\n", exe.c_str(), arguments.c_str());
+        std::exit(1);
+    }
     return {std::chrono::duration<double>(end - start).count(),
             static_cast<double>(memory.PeakWorkingSetSize) / (1024.0 * 1024.0)};
 }
