@@ -22,3 +22,15 @@ std::wstring ExtendedForm(const std::wstring& fullPath)
         return L"\\\\?\\UNC\\" + fullPath.substr(2);
     return fullPath;
 }
+
+std::wstring NtForm(const std::wstring& fullPath)
+{
+    if (fullPath.size() >= 4 && fullPath[0] == L'\\' && fullPath[1] == L'\\' &&
+        (fullPath[2] == L'?' || fullPath[2] == L'.') && fullPath[3] == L'\\')
+        return L"\\??\\" + fullPath.substr(4);
+    if (fullPath.size() >= 3 && IsDriveLetter(fullPath[0]) && fullPath[1] == L':' && fullPath[2] == L'\\')
+        return L"\\??\\" + fullPath;
+    if (fullPath.size() >= 3 && fullPath[0] == L'\\' && fullPath[1] == L'\\' && fullPath[2] != L'\\')
+        return L"\\??\\UNC\\" + fullPath.substr(2);
+    return std::wstring();
+}

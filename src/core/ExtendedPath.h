@@ -10,3 +10,9 @@
 // a device form come back unchanged. The path must be normalised already:
 // the extended form passes "." and ".." through untouched.
 std::wstring ExtendedForm(const std::wstring& fullPath);
+
+// The system's own (NT) name of a full path, any length, as the calls below
+// the Win32 ones take it: "\??\C:\...", "\??\UNC\server\share\...". A path
+// in the extended or device form keeps what follows its prefix. Empty for a
+// relative path. The path must be normalised already.
+std::wstring NtForm(const std::wstring& fullPath);

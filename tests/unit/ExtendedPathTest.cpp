@@ -22,3 +22,25 @@ TEST(ExtendedPath, OnlyLongFullPathsTakeTheExtendedForm)
     for (const Case& c : cases)
         EXPECT_EQ(ExtendedForm(c.path), c.expected) << c.path.size();
 }
+
+TEST(ExtendedPath, NtFormOfEachKindOfFullPath)
+{
+    const std::wstring deep(300, L'a');
+    struct Case {
+        std::wstring path;
+        std::wstring expected;
+    } cases[] = {
+        {L"C:\\Games\\CS\\800_1_a_loading.tga", L"\\??\\C:\\Games\\CS\\800_1_a_loading.tga"},
+        {L"d:\\" + deep, L"\\??\\d:\\" + deep},
+        {L"\\\\server\\share\\x.tga", L"\\??\\UNC\\server\\share\\x.tga"},
+        {L"\\\\?\\C:\\" + deep, L"\\??\\C:\\" + deep},
+        {L"\\\\?\\UNC\\server\\share\\" + deep, L"\\??\\UNC\\server\\share\\" + deep},
+        {L"\\\\.\\C:\\x.tga", L"\\??\\C:\\x.tga"},
+        {L"relative\\x.tga", L""},
+        {L"C:x.tga", L""},
+        {L"\\x.tga", L""},
+        {L"", L""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NtForm(c.path), c.expected) << c.path.size();
+}

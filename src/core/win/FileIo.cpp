@@ -3,8 +3,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <vector>
 
 #include "core/AppError.h"
+#include "core/ExtendedPath.h"
 #include "core/win/Handles.h"
 #include "core/win/Paths.h"
 
@@ -112,7 +116,8 @@ std::optional<WriteFailure> StagedWrite::Prepare(const void* data, std::size_t s
         if (code != ERROR_SUCCESS)
             return WriteFailure{WriteStage::Create, code};
     }
-    file_.reset(CreateFileW(temp_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    file_.reset(
+        CreateFileW(temp_.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file_)
         return WriteFailure{WriteStage::Create, GetLastError()};
     pending_ = true;
@@ -122,26 +127,55 @@ std::optional<WriteFailure> StagedWrite::Prepare(const void* data, std::size_t s
 }
 
 // Puts the bytes on the disk, so the file never reaches its final name empty
-// or short after a power cut.
+// or short after a power cut. The file stays open for its move.
 std::optional<WriteFailure> StagedWrite::Flush()
 {
     const DWORD code = FlushFileBuffers(file_.get()) ? ERROR_SUCCESS : GetLastError();
-    file_.reset();
-    if (code != ERROR_SUCCESS)
+    if (code != ERROR_SUCCESS) {
+        file_.reset();
         return WriteFailure{WriteStage::Write, code};
+    }
     return std::nullopt;
 }
 
+namespace {
+
+// Moves the open file to `ntPath` (see NtForm), as MoveFileEx would, but
+// through its handle: one call to the system where MoveFileEx opens the file
+// again by its path (under Wine ten times as long). The new name is given in
+// full: Windows takes a bare name as one in the file's own folder, Wine as
+// one in the current folder.
+DWORD RenameOpenFile(HANDLE file, const std::wstring& ntPath, bool replace)
+{
+    const std::size_t bytes = ntPath.size() * sizeof(wchar_t);
+    std::vector<std::uint8_t> buffer(offsetof(FILE_RENAME_INFO, FileName) + bytes + sizeof(wchar_t));
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = replace;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(bytes);
+    std::memcpy(info->FileName, ntPath.c_str(), bytes);
+    return SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(buffer.size()))
+               ? DWORD{ERROR_SUCCESS}
+               : GetLastError();
+}
+
+}  // namespace
+
 std::optional<WriteFailure> StagedWrite::Commit()
 {
-    const DWORD flags = MOVEFILE_WRITE_THROUGH | (existing_ == Existing::Replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    const bool replace = existing_ == Existing::Replace;
+    const std::wstring ntPath = NtForm(target_);
     DWORD code = Retried(true, [&] {
+        if (file_ && !ntPath.empty())
+            return RenameOpenFile(file_.get(), ntPath, replace);
+        const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
         return MoveFileExW(temp_.c_str(), target_.c_str(), flags) ? DWORD{ERROR_SUCCESS} : GetLastError();
     });
     if (code == ERROR_FILE_EXISTS)
         code = ERROR_ALREADY_EXISTS;
     if (code != ERROR_SUCCESS)
         return WriteFailure{WriteStage::Replace, code};
+    file_.reset();
     pending_ = false;
     return std::nullopt;
 }
