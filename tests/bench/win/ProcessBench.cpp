@@ -60,26 +60,36 @@ Measure Run(const std::wstring& exe, const std::wstring& arguments)
         std::exit(1);
     }
     const KernelHandle process(info.hProcess), thread(info.hThread);
-    if (WaitForSingleObject(process.get(), 120000) != WAIT_OBJECT_0) {
-        std::fwprintf(stderr, L"%ls %ls did not end\n", exe.c_str(), arguments.c_str());
-        std::exit(1);
+    // The peak is read while the process runs as well as after: under Wine a
+    // process that has ended cannot always tell it any more.
+    double peak = 0;
+    auto readPeak = [&] {
+        PROCESS_MEMORY_COUNTERS memory{};
+        memory.cb = sizeof(memory);
+        if (GetProcessMemoryInfo(process.get(), &memory, sizeof(memory)))
+            peak = std::max(peak, static_cast<double>(memory.PeakWorkingSetSize));
+    };
+    while (WaitForSingleObject(process.get(), 5) == WAIT_TIMEOUT) {
+        readPeak();
+        if (std::chrono::steady_clock::now() - start > std::chrono::minutes(2)) {
+            std::fwprintf(stderr, L"%ls %ls did not end\n", exe.c_str(), arguments.c_str());
+            std::exit(1);
+        }
     }
     const auto end = std::chrono::steady_clock::now();
+    readPeak();
     // A run that failed or whose memory cannot be read would pass for the
     // fastest or the leanest: the measurement stops instead.
     DWORD code = 0;
-    PROCESS_MEMORY_COUNTERS memory{};
-    memory.cb = sizeof(memory);
     if (!GetExitCodeProcess(process.get(), &code) || code != 0) {
         std::fwprintf(stderr, L"%ls %ls ended with code %lu\n", exe.c_str(), arguments.c_str(), code);
         std::exit(1);
     }
-    if (!GetProcessMemoryInfo(process.get(), &memory, sizeof(memory)) || memory.PeakWorkingSetSize == 0) {
+    if (peak == 0) {
         std::fwprintf(stderr, L"cannot read the memory of %ls %ls\n", exe.c_str(), arguments.c_str());
         std::exit(1);
     }
-    return {std::chrono::duration<double>(end - start).count(),
-            static_cast<double>(memory.PeakWorkingSetSize) / (1024.0 * 1024.0)};
+    return {std::chrono::duration<double>(end - start).count(), peak / (1024.0 * 1024.0)};
 }
 
 // "[Config]" and one line a setting of "key=value,key=value".
