@@ -146,34 +146,17 @@ std::uint64_t ShiftedWord(const std::uint8_t* in, std::size_t i, unsigned shift)
     return shift == 0 ? word : word << shift | in[i + 8] >> (8 - shift);
 }
 
-// The data's bits [from, to), stuffed again and ended with 1 bits, then the
-// end-of-image marker: counted first, then written, eight bytes at a time
-// where none of them is 0xFF.
-void PutBits(std::vector<std::uint8_t>& out, const std::uint8_t* data, std::uint64_t from, std::uint64_t to)
+// Writes the data's bits [from, to) at `p`, stuffed again, eight bytes at a
+// time where none of them is 0xFF; at the `end`, the last byte filled with 1
+// bits and the end-of-image marker after it. Elsewhere `to - from` must be
+// whole bytes. Writes at most twice the bytes, and two more; returns where
+// it stopped.
+std::uint8_t* PutBits(std::uint8_t* p, const std::uint8_t* data, std::uint64_t from, std::uint64_t to, bool end)
 {
     const std::size_t bytes = static_cast<std::size_t>((to - from + 7) / 8);
     const std::uint8_t* in = data + from / 8;
     const unsigned shift = static_cast<unsigned>(from & 7);
     const std::size_t words = bytes > 0 ? (bytes - 1) / 8 : 0;   // the last byte is written alone
-    auto Byte = [&](std::size_t i) {
-        auto byte = static_cast<std::uint8_t>(shift == 0 ? in[i] : (in[i] << shift | in[i + 1] >> (8 - shift)));
-        if (i + 1 == bytes && (to - from) % 8 != 0)
-            byte |= static_cast<std::uint8_t>(0xFF >> ((to - from) % 8));
-        return byte;
-    };
-    std::size_t stuffed = 0;
-    for (std::size_t w = 0; w < words; ++w) {
-        const std::uint64_t word = ShiftedWord(in, w * 8, shift);
-        if (HasByteFF(word))
-            for (int b = 0; b < 8; ++b)
-                stuffed += static_cast<std::uint8_t>(word >> (8 * b)) == 0xFF;
-    }
-    for (std::size_t i = words * 8; i < bytes; ++i)
-        stuffed += Byte(i) == 0xFF;
-
-    const std::size_t at = out.size();
-    out.resize(at + bytes + stuffed + 2);
-    std::uint8_t* p = out.data() + at;
     for (std::size_t w = 0; w < words; ++w) {
         const std::uint64_t word = ShiftedWord(in, w * 8, shift);
         if (!HasByteFF(word)) {
@@ -190,13 +173,72 @@ void PutBits(std::vector<std::uint8_t>& out, const std::uint8_t* data, std::uint
         }
     }
     for (std::size_t i = words * 8; i < bytes; ++i) {
-        const std::uint8_t byte = Byte(i);
+        auto byte = static_cast<std::uint8_t>(shift == 0 ? in[i] : (in[i] << shift | in[i + 1] >> (8 - shift)));
+        if (i + 1 == bytes && (to - from) % 8 != 0)
+            byte |= static_cast<std::uint8_t>(0xFF >> ((to - from) % 8));
         *p++ = byte;
         if (byte == 0xFF)
             *p++ = 0;
     }
-    *p++ = 0xFF;
-    *p++ = JPEG_EOI;
+    if (end) {
+        *p++ = 0xFF;
+        *p++ = JPEG_EOI;
+    }
+    return p;
+}
+
+// A band's bytes as libjpeg reads them, made a piece at a time so that a
+// band needs no copy of its data: its header, then its bits stuffed again,
+// then the end-of-image marker.
+constexpr std::size_t kPieceBytes = 64 * 1024;
+
+struct BandSource {
+    jpeg_source_mgr pub;
+    const std::uint8_t* header;
+    std::size_t headerSize;
+    const std::uint8_t* data;
+    std::uint64_t next, to;    // the bits still to give
+    bool headerGiven;
+    std::uint8_t* piece;       // 2 * kPieceBytes + 2 bytes
+};
+
+void BandSourceStart(j_decompress_ptr) {}
+void BandSourceEnd(j_decompress_ptr) {}
+
+boolean BandSourceFill(j_decompress_ptr cinfo)
+{
+    static const std::uint8_t kEnd[2] = {0xFF, JPEG_EOI};
+    auto* src = reinterpret_cast<BandSource*>(cinfo->src);
+    if (!src->headerGiven) {
+        src->headerGiven = true;
+        src->pub.next_input_byte = src->header;
+        src->pub.bytes_in_buffer = src->headerSize;
+    } else if (src->next < src->to) {
+        const std::uint64_t until = std::min(src->to, src->next + kPieceBytes * 8);
+        const std::uint8_t* p = PutBits(src->piece, src->data, src->next, until, until == src->to);
+        src->next = until;
+        src->pub.next_input_byte = src->piece;
+        src->pub.bytes_in_buffer = static_cast<std::size_t>(p - src->piece);
+    } else {
+        // Read past the end, which the marker above ends: as libjpeg's own
+        // sources do, more end markers.
+        src->pub.next_input_byte = kEnd;
+        src->pub.bytes_in_buffer = sizeof kEnd;
+    }
+    return TRUE;
+}
+
+void BandSourceSkip(j_decompress_ptr cinfo, long count)
+{
+    auto* src = reinterpret_cast<BandSource*>(cinfo->src);
+    while (count > 0) {
+        if (src->pub.bytes_in_buffer == 0)
+            BandSourceFill(cinfo);
+        const std::size_t n = std::min(src->pub.bytes_in_buffer, static_cast<std::size_t>(count));
+        src->pub.next_input_byte += n;
+        src->pub.bytes_in_buffer -= n;
+        count -= static_cast<long>(n);
+    }
 }
 
 // One band: the picture's MCU rows [top, bottom) decoded, its output rows
@@ -241,9 +283,15 @@ boolean DecodeMcuInBand(j_decompress_ptr cinfo, JBLOCKROW* data)
     return TRUE;
 }
 
+struct ThreadBuffers {
+    std::vector<std::uint8_t> header;
+    std::vector<std::uint8_t> piece;
+    std::vector<std::uint32_t> scratch;
+};
+
 struct BandJob {
     const jpeg_decompress_struct* picture;
-    const std::vector<std::uint8_t>* stream;
+    BandSource* source;
     const std::vector<bool>* wanted;
     const McuStart* start;     // of the band's first MCU, with the DC values it is predicted from
     int firstRow;              // the band picture's first output row in the picture
@@ -267,7 +315,7 @@ int DecodeBand(const BandJob* job)
     }
     jpeg_create_decompress(&cinfo);
     cinfo.mem->max_memory_to_use = job->picture->mem->max_memory_to_use;
-    jpeg_mem_src(&cinfo, job->stream->data(), static_cast<unsigned long>(job->stream->size()));
+    cinfo.src = &job->source->pub;
     jpeg_read_header(&cinfo, TRUE);
     const jpeg_decompress_struct& picture = *job->picture;
     cinfo.jpeg_color_space = picture.jpeg_color_space;
@@ -423,25 +471,37 @@ int DecodeInBands(const jpeg_decompress_struct& cinfo, const std::uint8_t* data,
     }
 
     const BandHeader header = MakeBandHeader(cinfo);
-    // Each thread keeps its band's stream and a row for rows nobody wants.
-    auto decode = [&](int index, std::vector<std::uint8_t>& stream, std::vector<std::uint32_t>& scratch) {
+    // Each thread keeps its band's header, a piece of its bytes and a row for
+    // rows nobody wants.
+    auto decode = [&](int index, ThreadBuffers& buffers) {
         Band& band = bands[static_cast<std::size_t>(index)];
         try {
             const unsigned pixels = band.bottom == mcuRows
                                         ? cinfo.image_height - static_cast<unsigned>(band.top * mcuHeight)
                                         : static_cast<unsigned>((band.bottom - band.top) * mcuHeight);
-            stream = header.bytes;
-            stream[header.heightAt] = static_cast<std::uint8_t>(pixels >> 8);
-            stream[header.heightAt + 1] = static_cast<std::uint8_t>(pixels);
-            PutBits(stream, data, rowStarts[static_cast<std::size_t>(band.top)].bit,
-                    rowStarts[static_cast<std::size_t>(band.bottom)].bit);
+            buffers.header = header.bytes;
+            buffers.header[header.heightAt] = static_cast<std::uint8_t>(pixels >> 8);
+            buffers.header[header.heightAt + 1] = static_cast<std::uint8_t>(pixels);
+            buffers.piece.resize(2 * kPieceBytes + 2);
+            BandSource source{};
+            source.pub.init_source = BandSourceStart;
+            source.pub.fill_input_buffer = BandSourceFill;
+            source.pub.skip_input_data = BandSourceSkip;
+            source.pub.resync_to_restart = jpeg_resync_to_restart;
+            source.pub.term_source = BandSourceEnd;
+            source.header = buffers.header.data();
+            source.headerSize = buffers.header.size();
+            source.data = data;
+            source.next = rowStarts[static_cast<std::size_t>(band.top)].bit;
+            source.to = rowStarts[static_cast<std::size_t>(band.bottom)].bit;
+            source.piece = buffers.piece.data();
             std::size_t kept = 0;
             for (int y = band.keepFrom; y < band.keepTo; ++y)
                 kept += wanted[static_cast<std::size_t>(y)];
             band.rows->resize(kept * static_cast<std::size_t>(width));
-            scratch.resize(static_cast<std::size_t>(width));
+            buffers.scratch.resize(static_cast<std::size_t>(width));
             const McuStart* start = &rowStarts[static_cast<std::size_t>(band.top)];
-            const BandJob job{&cinfo, &stream, &wanted, start, band.top * rowsPerMcu, &band, scratch.data()};
+            const BandJob job{&cinfo, &source, &wanted, start, band.top * rowsPerMcu, &band, buffers.scratch.data()};
             band.code = DecodeBand(&job);
         } catch (...) {
             band.code = JERR_OUT_OF_MEMORY;
@@ -466,21 +526,19 @@ int DecodeInBands(const jpeg_decompress_struct& cinfo, const std::uint8_t* data,
         }
     } ending{pipeline, pool};
     pool.OnEach([&] {
-        std::vector<std::uint8_t> stream;
-        std::vector<std::uint32_t> scratch;
+        ThreadBuffers buffers;
         for (int index; (index = pipeline.Take()) >= 0;) {
-            decode(index, stream, scratch);
+            decode(index, buffers);
             pipeline.Done(index);
         }
     });
 
     int code = 0;
-    std::vector<std::uint8_t> stream;
-    std::vector<std::uint32_t> scratch;
+    ThreadBuffers buffers;
     for (std::size_t index = 0; index < bands.size() && code == 0; ++index) {
         int taken;
         while ((taken = pipeline.TakeOrWait(static_cast<int>(index))) >= 0) {
-            decode(taken, stream, scratch);
+            decode(taken, buffers);
             pipeline.Done(taken);
         }
         if (taken == Pipeline::kStopped)

@@ -391,7 +391,8 @@ int TryBands(const DecodeJob* job, jpeg_decompress_struct* cinfo)
         return kBandsNotFound;
     const std::uint64_t left = src->pub.bytes_in_buffer + streamLeft;
     // Started now, the threads are there by the time the data are read.
-    WorkerPool pool(threads, options.waiter);
+    WorkerPool pool(threads, options.waiter,
+                    options.leaveThreads ? WorkerPool::Ending::Leave : WorkerPool::Ending::Wait);
 
     ReadAhead& ahead = *job->readAhead;
     try {

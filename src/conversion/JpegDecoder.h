@@ -64,6 +64,7 @@ struct JpegThreads {
     int bandRows = 0;                     // MCU rows a band; 0: chosen from the picture
     bool fullSize = false;                // pictures decoded at full size as well
     WaiterMaker waiter = MakeStandardWaiter;  // how the threads wait for one another
+    bool leaveThreads = false;            // the decoding ends without waiting for them to end
 };
 
 // Refusals by the limits, negative so that they never meet a libjpeg

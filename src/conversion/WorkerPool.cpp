@@ -63,13 +63,15 @@ struct WorkerPool::Shared {
     bool quit = false;
 };
 
-WorkerPool::WorkerPool(int threads, WaiterMaker makeWaiter)
+WorkerPool::WorkerPool(int threads, WaiterMaker makeWaiter, Ending ending)
     : threads_(std::max(0, threads)), makeWaiter_(makeWaiter), shared_(std::make_shared<Shared>(makeWaiter()))
 {
     if (threads_ == 0)
         return;
     try {
-        std::thread([shared = shared_, count = threads_] { Shared::Start(shared, count); }).detach();
+        starter_ = std::thread([shared = shared_, count = threads_] { Shared::Start(shared, count); });
+        if (ending == Ending::Leave)
+            starter_.detach();
     } catch (...) {
         // No thread to be had: the callers do all the work.
     }
@@ -77,10 +79,14 @@ WorkerPool::WorkerPool(int threads, WaiterMaker makeWaiter)
 
 WorkerPool::~WorkerPool()
 {
-    std::lock_guard<Waiter> lock(*shared_->waiter);
-    shared_->quit = true;
-    shared_->job = nullptr;
-    shared_->waiter->WakeAll();
+    {
+        std::lock_guard<Waiter> lock(*shared_->waiter);
+        shared_->quit = true;
+        shared_->job = nullptr;
+        shared_->waiter->WakeAll();
+    }
+    if (starter_.joinable())
+        starter_.join();
 }
 
 void WorkerPool::ForEach(int n, const std::function<void(int)>& job)

@@ -4,8 +4,8 @@
 // the starting thread waits that long), so they are started from a thread
 // of their own while the caller goes on, and each batch of work is shared
 // with the calling thread, which gets it done even before any has started.
-// Ending them costs as much, so the pool does not wait for that: once it
-// goes, its threads end on their own, keeping what they share alive.
+// Ending them costs as much, so a pool may leave its threads to end on their
+// own once it goes, keeping what they share alive; by default it waits.
 #include <functional>
 #include <memory>
 #include <thread>
@@ -14,7 +14,8 @@
 
 class WorkerPool {
 public:
-    explicit WorkerPool(int threads, WaiterMaker makeWaiter = MakeStandardWaiter);
+    enum class Ending { Wait, Leave };
+    explicit WorkerPool(int threads, WaiterMaker makeWaiter = MakeStandardWaiter, Ending ending = Ending::Wait);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
@@ -37,4 +38,5 @@ private:
     const int threads_;
     const WaiterMaker makeWaiter_;
     const std::shared_ptr<Shared> shared_;
+    std::thread starter_;   // unless left
 };

@@ -138,6 +138,7 @@ TEST(JpegBands, RowsAreThoseOfOneThreadForEverySampling)
         {"RGB without the colour transform", {320, 240, 1, 1, 90, true, true}},
         {"optimised tables, smooth picture", {700, 500, 2, 2, 75, false, false, 0, true}},
         {"highest quality", {300, 300, 2, 2, 100}},
+        {"bands of more bytes than libjpeg is given at a time", {1024, 1024, 2, 2, 100}},
     };
     for (const auto& c : cases)
         ExpectSameAsOneThread(Encode(c.e), true, c.what);

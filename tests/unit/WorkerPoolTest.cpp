@@ -29,20 +29,22 @@ TEST(WorkerPool, EachPartRunsOnceWhateverTheThreads)
     }
 }
 
-TEST(WorkerPool, GoesWithoutWaitingForItsThreads)
+TEST(WorkerPool, GoesBeforeWhileOrAfterItsThreadsStart)
 {
-    // Pools that go at once, before, while or after their threads start:
-    // the threads end on their own and touch nothing of the caller's.
-    for (int i = 0; i < 20; ++i) {
-        WorkerPool pool(4);
-        if (i % 2)
-            pool.ForEach(8, [](int) {});
-    }
-    std::atomic<int> done{0};
-    {
-        WorkerPool pool(2, MakeStandardWaiter);
-        pool.OnEach([&] { ++done; });
-        pool.Join();
-    }
-    EXPECT_LE(done.load(), 2);
+    // Whether it waits for its threads or leaves them to end on their own,
+    // nothing of the caller's is touched once the pool has gone.
+    for (const WorkerPool::Ending ending : {WorkerPool::Ending::Wait, WorkerPool::Ending::Leave})
+        for (int i = 0; i < 20; ++i) {
+            std::atomic<int> done{0};
+            {
+                WorkerPool pool(4, MakeStandardWaiter, ending);
+                if (i % 2)
+                    pool.ForEach(8, [&](int) { ++done; });
+                if (i % 3 == 0) {
+                    pool.OnEach([&] { ++done; });
+                    pool.Join();
+                }
+            }
+            EXPECT_LE(done.load(), 12);
+        }
 }

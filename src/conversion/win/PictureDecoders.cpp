@@ -57,6 +57,7 @@ void DecodeJpegFile(HANDLE file, const stdconfig& settings, RowSink& sink)
     const ExifTurn turn = settings.AutoRotate ? ExifTurn::Apply : ExifTurn::Ignore;
     JpegThreads threads;
     threads.waiter = MakeSlimWaiter;
+    threads.leaveThreads = true;   // ending a thread takes milliseconds under Wine
     switch (const int code = DecodeJpeg(stream, sink, JpegLimits(), turn, threads)) {
     case 0: return;
     case kJpegTooLarge: throw AppError(L"JPEG image is too large");

@@ -45,7 +45,7 @@ TileMaker::TileMaker(std::vector<TileJob> jobs)
       folder_(BackgroundFolder()),
       released_(jobs_.size(), false),
       waiter_(MakeSlimWaiter()),
-      pool_(static_cast<int>(std::min(kThreads, jobs_.size())), MakeSlimWaiter)
+      pool_(static_cast<int>(std::min(kThreads, jobs_.size())), MakeSlimWaiter, WorkerPool::Ending::Leave)
 {
     for (std::size_t t = 0; t < jobs_.size(); ++t)
         results_.push_back(std::make_unique<Result>());
