@@ -2,13 +2,20 @@
 
 #include "core/ExtendedPath.h"
 
+namespace {
+
+// A path and what the function under test makes of it.
+struct PathCase {
+    std::wstring path;
+    std::wstring expected;
+};
+
+}  // namespace
+
 TEST(ExtendedPath, OnlyLongFullPathsTakeTheExtendedForm)
 {
     const std::wstring deep(260, L'a');
-    struct Case {
-        std::wstring path;
-        std::wstring expected;
-    } cases[] = {
+    const PathCase cases[] = {
         {L"C:\\Games\\CS\\Velmora.cfg", L"C:\\Games\\CS\\Velmora.cfg"},
         {L"C:\\" + std::wstring(244, L'a'), L"C:\\" + std::wstring(244, L'a')},
         {L"C:\\" + std::wstring(245, L'a'), L"\\\\?\\C:\\" + std::wstring(245, L'a')},
@@ -19,17 +26,14 @@ TEST(ExtendedPath, OnlyLongFullPathsTakeTheExtendedForm)
         {L"relative\\" + deep, L"relative\\" + deep},
         {L"C:" + deep, L"C:" + deep},
     };
-    for (const Case& c : cases)
+    for (const PathCase& c : cases)
         EXPECT_EQ(ExtendedForm(c.path), c.expected) << c.path.size();
 }
 
 TEST(ExtendedPath, NtFormOfEachKindOfFullPath)
 {
     const std::wstring deep(300, L'a');
-    struct Case {
-        std::wstring path;
-        std::wstring expected;
-    } cases[] = {
+    const PathCase cases[] = {
         {L"C:\\Games\\CS\\800_1_a_loading.tga", L"\\??\\C:\\Games\\CS\\800_1_a_loading.tga"},
         {L"d:\\" + deep, L"\\??\\d:\\" + deep},
         {L"\\\\server\\share\\x.tga", L"\\??\\UNC\\server\\share\\x.tga"},
@@ -41,6 +45,6 @@ TEST(ExtendedPath, NtFormOfEachKindOfFullPath)
         {L"\\x.tga", L""},
         {L"", L""},
     };
-    for (const Case& c : cases)
+    for (const PathCase& c : cases)
         EXPECT_EQ(NtForm(c.path), c.expected) << c.path.size();
 }
