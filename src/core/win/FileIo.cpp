@@ -116,8 +116,10 @@ std::optional<WriteFailure> StagedWrite::Prepare(const void* data, std::size_t s
         if (code != ERROR_SUCCESS)
             return WriteFailure{WriteStage::Create, code};
     }
-    file_.reset(
-        CreateFileW(temp_.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Open until it has been moved into place, where it can be read at once
+    // by whoever shares its deletion, as while MoveFileEx moves a file.
+    file_.reset(CreateFileW(temp_.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file_)
         return WriteFailure{WriteStage::Create, GetLastError()};
     pending_ = true;
