@@ -89,7 +89,8 @@ TEST(SettingsTable, EveryRowRoundTripsThroughTheFileAndTheDialog)
     for (const SettingRow& row : kSettingRows) {
         std::vector<std::wstring> values;
         switch (KindOf(row)) {
-        case SettingKind::Boolean: values = {L"0", L"1"}; break;
+        case SettingKind::Boolean:
+        case SettingKind::Switch: values = {L"0", L"1"}; break;
         case SettingKind::Integer: values = {L"0", L"1", L"-1", L"800", L"2147483647", L"-2147483648"}; break;
         case SettingKind::Byte: values = {L"0", L"1", L"4", L"17", L"100", L"255"}; break;
         case SettingKind::String:
@@ -136,6 +137,7 @@ TEST(SettingsTable, WhatIsReadIsNarrowedByTheKindOfItsField)
         };
         switch (KindOf(row)) {
         case SettingKind::Boolean:
+        case SettingKind::Switch:   // one that is not a number is absent, which reads as off
             for (const Case& c : booleans)
                 check(c);
             break;
