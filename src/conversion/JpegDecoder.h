@@ -54,10 +54,9 @@ struct JpegLimits {
 // to libjpeg, with the rows above and below it that its colour needs.
 // A picture whose data hold any fault is decoded from the front as usual.
 //
-// By default only a picture the sink takes reduced is: under Wine a
-// full-size decoding in bands gained nothing over the whole conversion, as
-// its threads' waits go through the same server as the tile files, and its
-// rows in flight would take the HD background's memory to its limit.
+// By default only a picture the sink takes reduced is: at full size the
+// rows in flight, a band's worth for each thread, would take the HD
+// background's memory past its limit.
 struct JpegThreads {
     int threads = 0;                      // 0: the machine's processors, at most 8; 1: never
     std::uint64_t minPixels = 2000000;    // smaller pictures are decoded on one thread
