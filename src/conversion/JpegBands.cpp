@@ -136,8 +136,8 @@ BandHeader MakeBandHeader(const jpeg_decompress_struct& cinfo)
     return header;
 }
 
-// The eight bytes from bit `64 * word` of data shifted left by `shift` bits,
-// the first byte highest.
+// The eight bytes from byte `i` of `in` shifted left by `shift` bits, the
+// first byte highest.
 std::uint64_t ShiftedWord(const std::uint8_t* in, std::size_t i, unsigned shift)
 {
     std::uint64_t word;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -229,7 +231,9 @@ std::uint64_t NeededMemory(const jpeg_decompress_struct& cinfo)
 // the caller's frame, above the jump point.
 class ReadAhead final : public ByteStream {
 public:
-    std::vector<std::uint8_t> data;   // unstuffed, then kEntropyPadding zero bytes
+    // Unstuffed, then kEntropyPadding zero bytes; not zeroed when made, as
+    // the file's bytes are read over it at once.
+    std::unique_ptr<std::uint8_t[]> data;
     std::size_t length = 0;           // of the unstuffed data
     std::vector<std::uint8_t> tail;   // the bytes from the marker that ended them on, as read
     bool readFailed = false;
@@ -333,7 +337,7 @@ std::size_t FindFF(const std::uint8_t* p, std::size_t n)
 // tail. True when a marker ends the data.
 bool Unstuff(ReadAhead& ahead, std::size_t size)
 {
-    std::uint8_t* d = ahead.data.data();
+    std::uint8_t* d = ahead.data.get();
     std::size_t w = 0, r = 0;
     bool ended = false;
     while (r < size) {
@@ -395,17 +399,15 @@ int TryBands(const DecodeJob* job, jpeg_decompress_struct* cinfo)
                     options.leaveThreads ? WorkerPool::Ending::Leave : WorkerPool::Ending::Wait);
 
     ReadAhead& ahead = *job->readAhead;
-    try {
-        ahead.data.resize(static_cast<std::size_t>(left) + kEntropyPadding);
-    } catch (...) {
+    ahead.data.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(left) + kEntropyPadding]);
+    if (!ahead.data)
         return kBandsNotFound;
-    }
     if (src->pub.bytes_in_buffer > 0)
-        std::memcpy(ahead.data.data(), src->pub.next_input_byte, src->pub.bytes_in_buffer);
+        std::memcpy(ahead.data.get(), src->pub.next_input_byte, src->pub.bytes_in_buffer);
     std::size_t have = src->pub.bytes_in_buffer;
     while (have < left) {
         std::size_t got = 0;
-        if (!job->input->Read(ahead.data.data() + have, static_cast<std::size_t>(left) - have, got)) {
+        if (!job->input->Read(ahead.data.get() + have, static_cast<std::size_t>(left) - have, got)) {
             ahead.readFailed = true;
             break;
         }
@@ -419,7 +421,7 @@ int TryBands(const DecodeJob* job, jpeg_decompress_struct* cinfo)
     } catch (...) {
         return kJpegTooLarge;   // no memory for the tail: nothing to go back to
     }
-    std::memset(ahead.data.data() + ahead.length, 0, kEntropyPadding);
+    std::memset(ahead.data.get() + ahead.length, 0, kEntropyPadding);
     ahead.rest = job->input;
     src->stream = &ahead;
     src->pub.bytes_in_buffer = 0;
@@ -437,7 +439,7 @@ int TryBands(const DecodeJob* job, jpeg_decompress_struct* cinfo)
             }))
             return kSinkThrew;
         const BandOutput output{&wanted, PutBandRow, const_cast<DecodeJob*>(job)};
-        code = DecodeInBands(*cinfo, ahead.data.data(), ahead.length, output, pool, options.bandRows);
+        code = DecodeInBands(*cinfo, ahead.data.get(), ahead.length, output, pool, options.bandRows);
     } catch (...) {
         return kJpegTooLarge;
     }
