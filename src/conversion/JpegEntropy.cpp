@@ -42,8 +42,7 @@ bool HuffmanTable::Build(const std::uint8_t* bits, const std::uint8_t* values, b
             continue;
         }
         valueOffset_[length] = p - static_cast<std::int32_t>(codes[p]);
-        for (int i = 0; i < bits[length]; ++i, ++p)
-        {
+        for (int i = 0; i < bits[length]; ++i, ++p) {
             if (length <= kLookahead) {
                 const unsigned first = codes[p] << (kLookahead - length);
                 for (unsigned fill = 0; fill < (1u << (kLookahead - length)); ++fill)
