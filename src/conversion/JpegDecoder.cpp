@@ -231,8 +231,8 @@ std::uint64_t NeededMemory(const jpeg_decompress_struct& cinfo)
 // the caller's frame, above the jump point.
 class ReadAhead final : public ByteStream {
 public:
-    // Unstuffed, then kEntropyPadding zero bytes; not zeroed when made, as
-    // the file's bytes are read over it at once.
+    // Unstuffed, then kEntropyPadding zero bytes; not zeroed when made, but
+    // touched on several threads before the file's bytes are read over it.
     std::unique_ptr<std::uint8_t[]> data;
     std::size_t length = 0;           // of the unstuffed data
     std::vector<std::uint8_t> tail;   // the bytes from the marker that ended them on, as read
@@ -360,6 +360,19 @@ bool Unstuff(ReadAhead& ahead, std::size_t size)
     return ended;
 }
 
+// Fresh memory faults on the first touch of each of its pages. Touched by
+// the read, those faults come one after another (9.5 MB took 25 to 35 ms so
+// under Wine, beside the packing of the tiles kept); touched first on every
+// thread of the pool at once, the memory is there for the read to fill.
+void TouchInParts(std::uint8_t* data, std::size_t size, WorkerPool& pool)
+{
+    constexpr std::size_t kPart = std::size_t{1} << 20;
+    pool.ForEach(static_cast<int>((size + kPart - 1) / kPart), [&](int i) {
+        const std::size_t from = static_cast<std::size_t>(i) * kPart;
+        std::memset(data + from, 0, std::min(kPart, size - from));
+    });
+}
+
 int CodeOf(int libjpegCode)
 {
     // Beyond JPEG's largest side, or beyond the memory libjpeg may use
@@ -394,7 +407,8 @@ int TryBands(const DecodeJob* job, jpeg_decompress_struct* cinfo)
         src->pub.bytes_in_buffer + streamLeft > job->limits->maxMemory / 2)
         return kBandsNotFound;
     const std::uint64_t left = src->pub.bytes_in_buffer + streamLeft;
-    // Started now, the threads are there by the time the data are read.
+    // Started now, most threads are there by the time the memory for the
+    // data is touched, and all by the time the rows are looked for.
     WorkerPool pool(threads, options.waiter,
                     options.leaveThreads ? WorkerPool::Ending::Leave : WorkerPool::Ending::Wait);
 
@@ -402,6 +416,7 @@ int TryBands(const DecodeJob* job, jpeg_decompress_struct* cinfo)
     ahead.data.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(left) + kEntropyPadding]);
     if (!ahead.data)
         return kBandsNotFound;
+    TouchInParts(ahead.data.get(), static_cast<std::size_t>(left), pool);
     if (src->pub.bytes_in_buffer > 0)
         std::memcpy(ahead.data.get(), src->pub.next_input_byte, src->pub.bytes_in_buffer);
     std::size_t have = src->pub.bytes_in_buffer;
