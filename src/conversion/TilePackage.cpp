@@ -1,10 +1,12 @@
 #include "conversion/TilePackage.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "conversion/HdLayout.h"
 #include "conversion/StockPackage.h"
 #include "conversion/StockPackageWriter.h"
+#include "conversion/WorkerPool.h"
 #include "core/AppError.h"
 
 namespace {
@@ -48,9 +50,9 @@ bool HoldsEveryTile(const TileFiles& tiles)
     return std::all_of(tiles.begin(), tiles.end(), [](const auto& tile) { return tile.has_value(); });
 }
 
-std::vector<std::uint8_t> PackTileFiles(const TileFiles& tiles, int level)
+std::vector<std::uint8_t> PackTileFiles(const TileFiles& tiles, int level, WorkerPool* pool)
 {
-    return PackBackground({tiles, false, {}}, level);
+    return PackBackground({tiles, false, {}}, level, pool);
 }
 
 TileFiles UnpackTileFiles(const StockPackage& package)
@@ -72,24 +74,46 @@ bool IsHdFileName(const std::wstring& name)
            name.find_first_of(L"\\/:", folder.size()) == std::wstring::npos;
 }
 
-std::vector<std::uint8_t> PackBackground(BackgroundFiles background, int level)
+std::vector<std::uint8_t> PackBackground(BackgroundFiles background, int level, WorkerPool* pool)
 {
     // Each file's bytes go as soon as they are packed: a background with its
     // HD tiles is several megabytes, held once rather than twice.
     std::vector<PackageResource> resources;
+    std::vector<std::vector<std::uint8_t>> contents;
     for (int i = 0; i < kTileCount; ++i)
         if (auto& tile = background.tiles[i]) {
-            resources.push_back({static_cast<std::uint16_t>(i + 1), MakeStockTileEntry(*tile, level)});
+            resources.push_back({static_cast<std::uint16_t>(i + 1), {}});
+            contents.push_back(std::move(*tile));
             tile.reset();
         }
     if (background.withHd) {
-        resources.push_back({kHdMarkerId, MakeStockTileEntry({'H', 'D'}, level)});
+        resources.push_back({kHdMarkerId, {}});
+        contents.push_back({'H', 'D'});
         std::uint16_t id = kFirstHdFileId;
         for (HdFile& file : background.hdFiles) {
-            resources.push_back({id++, MakeStockTileEntry(NamedContent(file), level)});
+            resources.push_back({id++, {}});
+            contents.push_back(NamedContent(file));
             file.bytes = {};
         }
     }
+    std::vector<std::exception_ptr> failures(contents.size());
+    auto pack = [&](int i) {
+        const std::size_t at = static_cast<std::size_t>(i);
+        try {
+            resources[at].bytes = MakeStockTileEntry(contents[at], level);
+        } catch (...) {
+            failures[at] = std::current_exception();
+        }
+        contents[at] = {};
+    };
+    if (pool)
+        pool->ForEach(static_cast<int>(contents.size()), pack);
+    else
+        for (std::size_t i = 0; i < contents.size(); ++i)
+            pack(static_cast<int>(i));
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
     return MakeResourceImage(resources);
 }
 

@@ -8,6 +8,7 @@
 #include "conversion/TileTable.h"
 
 class StockPackage;
+class WorkerPool;
 
 // The twelve tile files of a background as they stand, in table order: each
 // its bytes, or nothing for a tile the folder does not hold.
@@ -17,7 +18,8 @@ bool HoldsEveryTile(const TileFiles& tiles);
 
 // A package in the stock package's format holding the tiles that are there,
 // tile i as resource i + 1, compressed at `level`; an absent tile has no entry.
-std::vector<std::uint8_t> PackTileFiles(const TileFiles& tiles, int level);
+// With a pool, the files are compressed on its threads, the same bytes.
+std::vector<std::uint8_t> PackTileFiles(const TileFiles& tiles, int level, WorkerPool* pool = nullptr);
 
 // Every tile of a package, inflated whole before any of them is written
 // anywhere; a missing entry is a tile the background did not hold. Throws
@@ -52,7 +54,7 @@ struct BackgroundFiles {
 // In the stock package's format: the tiles as PackTileFiles has them, a
 // marker resource when the HD files belong to the background, then each HD
 // file as an entry of its own whose bytes are its name, a NUL and its content.
-std::vector<std::uint8_t> PackBackground(BackgroundFiles background, int level);
+std::vector<std::uint8_t> PackBackground(BackgroundFiles background, int level, WorkerPool* pool = nullptr);
 
 // What PackBackground packed, inflated whole. Throws AppError as
 // InflateStockTile does, and "Stream read error" for an HD entry whose name

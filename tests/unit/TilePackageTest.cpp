@@ -7,6 +7,7 @@
 #include "PackageSamples.h"
 #include "conversion/StockPackage.h"
 #include "conversion/StockPackageWriter.h"
+#include "conversion/WorkerPool.h"
 
 using samples::Bytes;
 using samples::TileFile;
@@ -47,4 +48,29 @@ TEST(TilePackage, ADamagedEntryFailsTheWhole)
     StockPackage package;
     ASSERT_TRUE(package.Open(image.data(), image.size()));
     EXPECT_EQ(ErrorOf([&] { UnpackTileFiles(package); }), L"Stream read error");
+}
+
+// Compressed on a pool's threads, a background with its HD files packs to the
+// same bytes as on one thread, and unpacks to what it was.
+TEST(TilePackage, PacksTheSameOnThreads)
+{
+    BackgroundFiles background;
+    for (int i = 0; i < 12; ++i)
+        if (i != 3)
+            background.tiles[i] = TileFile(i, 5000 + 100 * i);
+    background.withHd = true;
+    for (int i = 0; i < 20; ++i)
+        background.hdFiles.push_back({L"background\\velmora_1_" + std::wstring(1, static_cast<wchar_t>(L'a' + i)) +
+                                          L"_loading.tga",
+                                      TileFile(i, 3000)});
+    background.hdFiles.push_back({kHdLayoutFileNames[0], Bytes{'r', 'e', 's'}});
+    const Bytes alone = PackBackground(background, Z_BEST_SPEED);
+    WorkerPool pool(3);
+    EXPECT_EQ(PackBackground(background, Z_BEST_SPEED, &pool), alone);
+    StockPackage package;
+    ASSERT_TRUE(package.Open(alone.data(), alone.size()));
+    const BackgroundFiles back = UnpackBackground(package);
+    EXPECT_EQ(back.tiles, background.tiles);
+    EXPECT_TRUE(back.withHd);
+    EXPECT_EQ(back.hdFiles, background.hdFiles);
 }

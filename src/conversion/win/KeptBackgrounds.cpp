@@ -8,11 +8,18 @@
 
 #include "conversion/HdLayout.h"
 #include "conversion/StockPackage.h"
+#include "conversion/WorkerPool.h"
 #include "conversion/win/ConversionView.h"
+#include "conversion/win/SlimWaiter.h"
 #include "core/AppError.h"
 #include "core/win/Paths.h"
 
 namespace {
+
+// The threads that compress the files kept, beside the one packing them: a
+// background with its HD tiles took 60 ms so on one thread under Wine,
+// longer than the rest of a conversion that decodes in bands.
+constexpr int kPackingThreads = 3;
 
 bool IsExistingFolder(const std::wstring& path)
 {
@@ -145,19 +152,22 @@ KeptPackages PackKeptBackground(const std::wstring& folder, HdChange hd)
     if (!IsExistingFolder(folder))
         return packages;
     packages.folderExists = true;
+    // Started now, its threads are there by the time the files are read;
+    // left to end on their own, as ending them costs milliseconds under Wine.
+    WorkerPool pool(kPackingThreads, MakeSlimWaiter, WorkerPool::Ending::Leave);
     BackgroundFiles background;
     background.tiles = ReadBackgroundTiles(folder);
     // Byte for byte what MakeStockPackage makes of the same tiles.
     if (HoldsEveryTile(background.tiles) && !IsTaken(StockPackagePath()))
-        packages.stock = PackTileFiles(background.tiles, Z_BEST_COMPRESSION);
+        packages.stock = PackTileFiles(background.tiles, Z_BEST_COMPRESSION, &pool);
     if (hd == HdChange::Writes && !IsTaken(GameHdPackagePath()))
-        packages.gameHd = PackBackground({{}, true, ReadLayoutFiles()}, Z_BEST_COMPRESSION);
+        packages.gameHd = PackBackground({{}, true, ReadLayoutFiles()}, Z_BEST_COMPRESSION, &pool);
     if (hd != HdChange::None) {
         background.withHd = true;
         background.hdFiles = ReadHdFiles();
     }
     // Kept at every change, so it is packed for speed rather than size.
-    packages.previous = PackBackground(std::move(background), Z_BEST_SPEED);
+    packages.previous = PackBackground(std::move(background), Z_BEST_SPEED, &pool);
     return packages;
 }
 
