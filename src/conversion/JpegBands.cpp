@@ -283,6 +283,11 @@ boolean DecodeMcuInBand(j_decompress_ptr cinfo, JBLOCKROW* data)
     return TRUE;
 }
 
+// The wanted rows that bands decoded ahead of the one being handed on keep
+// at most, all bands together, when the band's height is chosen: at full
+// width, 24 KB a row for a 6000-pixel photo.
+constexpr std::uint64_t kRowsInFlight = 4u << 20;
+
 struct ThreadBuffers {
     std::vector<std::uint8_t> header;
     std::vector<std::uint8_t> piece;
@@ -451,12 +456,14 @@ int DecodeInBands(const jpeg_decompress_struct& cinfo, const std::uint8_t* data,
     const std::vector<bool>& wanted = *output.wanted;
     if (bandRows <= 0) {
         // A few bands a thread, not so thin that the MCU rows above and
-        // below, which each band decodes as well, cost much, and keeping at
-        // most 2 MiB of wanted rows each.
+        // below, which each band decodes as well, cost much, and keeping
+        // kRowsInFlight bytes of wanted rows in all (a band's worth for each
+        // thread, as bands wait to be handed on in order).
         const std::uint64_t wantedRows = static_cast<std::uint64_t>(std::count(wanted.begin(), wanted.end(), true));
+        const std::uint64_t slotBytes = kRowsInFlight / static_cast<unsigned>(threads);
         bandRows = std::clamp((mcuRows + 3 * threads - 1) / (3 * threads), 2, 32);
-        while (bandRows > 8 &&
-               wantedRows * bandRows / static_cast<unsigned>(mcuRows) * static_cast<unsigned>(width) * 4 > (2u << 20))
+        while (bandRows > 4 &&
+               wantedRows * bandRows / static_cast<unsigned>(mcuRows) * static_cast<unsigned>(width) * 4 > slotBytes)
             --bandRows;
     }
     std::vector<Band> bands;
