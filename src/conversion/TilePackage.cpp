@@ -76,40 +76,46 @@ bool IsHdFileName(const std::wstring& name)
 
 std::vector<std::uint8_t> PackBackground(BackgroundFiles background, int level, WorkerPool* pool)
 {
-    // Each file's bytes go as soon as they are packed: a background with its
-    // HD tiles is several megabytes, held once rather than twice.
+    // What each resource is packed from: a file's bytes, or an HD file whose
+    // entry also has its name. Each file's bytes go as soon as they are
+    // packed: a background with its HD tiles is several megabytes, held once
+    // rather than twice, and an HD file's named copy is made only then.
+    struct Source {
+        std::vector<std::uint8_t>* bytes;
+        HdFile* named;
+    };
     std::vector<PackageResource> resources;
-    std::vector<std::vector<std::uint8_t>> contents;
+    std::vector<Source> sources;
     for (int i = 0; i < kTileCount; ++i)
         if (auto& tile = background.tiles[i]) {
             resources.push_back({static_cast<std::uint16_t>(i + 1), {}});
-            contents.push_back(std::move(*tile));
-            tile.reset();
+            sources.push_back({&*tile, nullptr});
         }
+    std::vector<std::uint8_t> marker{'H', 'D'};
     if (background.withHd) {
         resources.push_back({kHdMarkerId, {}});
-        contents.push_back({'H', 'D'});
+        sources.push_back({&marker, nullptr});
         std::uint16_t id = kFirstHdFileId;
         for (HdFile& file : background.hdFiles) {
             resources.push_back({id++, {}});
-            contents.push_back(NamedContent(file));
-            file.bytes = {};
+            sources.push_back({&file.bytes, &file});
         }
     }
-    std::vector<std::exception_ptr> failures(contents.size());
+    std::vector<std::exception_ptr> failures(sources.size());
     auto pack = [&](int i) {
         const std::size_t at = static_cast<std::size_t>(i);
+        const Source& source = sources[at];
         try {
-            resources[at].bytes = MakeStockTileEntry(contents[at], level);
+            resources[at].bytes = MakeStockTileEntry(source.named ? NamedContent(*source.named) : *source.bytes, level);
         } catch (...) {
             failures[at] = std::current_exception();
         }
-        contents[at] = {};
+        *source.bytes = {};
     };
     if (pool)
-        pool->ForEach(static_cast<int>(contents.size()), pack);
+        pool->ForEach(static_cast<int>(sources.size()), pack);
     else
-        for (std::size_t i = 0; i < contents.size(); ++i)
+        for (std::size_t i = 0; i < sources.size(); ++i)
             pack(static_cast<int>(i));
     for (const std::exception_ptr& failure : failures)
         if (failure)
