@@ -54,9 +54,10 @@ struct JpegLimits {
 // to libjpeg, with the rows above and below it that its colour needs.
 // A picture whose data hold any fault is decoded from the front as usual.
 //
-// By default only a picture the sink takes reduced is; at full size the
+// By default only a picture the sink takes reduced is: at full size the
 // data read ahead (the whole scan) and each thread's rows in flight and
-// decoder cost more memory, about 20 MiB for a 6000x4000 photo on 8 threads.
+// decoder cost about 25 MiB more for a 6000x4000 photo on 8 threads, which
+// takes the HD background's memory past its limit.
 struct JpegThreads {
     int threads = 0;                      // 0: the machine's processors, at most 8; 1: never
     std::uint64_t minPixels = 2000000;    // smaller pictures are decoded on one thread

@@ -58,9 +58,6 @@ void DecodeJpegFile(HANDLE file, const stdconfig& settings, RowSink& sink)
     JpegThreads threads;
     threads.waiter = MakeSlimWaiter;
     threads.leaveThreads = true;   // ending a thread takes milliseconds under Wine
-    // The HD background's decoding at full size is the longest step of its
-    // conversion, and its memory has room for the bands'.
-    threads.fullSize = true;
     switch (const int code = DecodeJpeg(stream, sink, JpegLimits(), turn, threads)) {
     case 0: return;
     case kJpegTooLarge: throw AppError(L"JPEG image is too large");
