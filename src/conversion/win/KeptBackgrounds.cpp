@@ -17,8 +17,8 @@
 namespace {
 
 // The threads that compress the files kept, beside the one packing them: a
-// background with its HD tiles took 60 ms so on one thread under Wine,
-// longer than the rest of a conversion that decodes in bands.
+// background with its HD tiles took 60 ms so on one thread under Wine, and
+// 35 to 40 ms, its reading included, on four.
 constexpr int kPackingThreads = 3;
 
 bool IsExistingFolder(const std::wstring& path)
