@@ -18,7 +18,7 @@ namespace {
 
 // The threads that compress the files kept, beside the one packing them: a
 // background with its HD tiles took 60 ms so on one thread under Wine, and
-// 35 to 40 ms, its reading included, on four.
+// about 40 ms, its reading included, on four.
 constexpr int kPackingThreads = 3;
 
 bool IsExistingFolder(const std::wstring& path)
