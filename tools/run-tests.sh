@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Every test: the native unit tests (those of the code that shares work
-# between threads once more with the thread sanitizer), the checks of the guide, of the release
-# zips and of what the Windows executables import and declare, then the
-# suites that drive the real Velmora.exe under Wine. Exits non-zero on any
-# failure.
+# between threads once more with the thread sanitizer), the checks of the
+# guide, of the release zips and of what the Windows executables import and
+# declare, then the suites that drive the real Velmora.exe under Wine. Exits
+# non-zero on any failure.
 set -u
 b=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
