@@ -51,6 +51,10 @@ public:
         width = height = 0;
         return false;
     }
+    // Whether the rows draw more than one canvas, so that a decoder that can
+    // produce them faster for more memory (JPEG's bands at full size, which
+    // hold the whole file) had better do so.
+    virtual bool DrawsSeveral() const noexcept { return false; }
     virtual bool Wants(int y) const = 0;
     virtual void PutRow(int y, const std::uint32_t* row) = 0;
     // How many rows of the sink's target, from the top, are finished for
@@ -74,6 +78,7 @@ public:
     bool Begin(int width, int height) override;
     bool BeginTurned(int width, int height, Orientation orientation) override;
     bool TakesReduced(int& width, int& height) const override;
+    bool DrawsSeveral() const noexcept override { return true; }
     bool Wants(int y) const override { return first_.Wants(y) || second_.Wants(y); }
     void PutRow(int y, const std::uint32_t* row) override;
     void Finish() override;

@@ -401,7 +401,7 @@ int TryBands(const DecodeJob* job, jpeg_decompress_struct* cinfo)
                             : static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
     auto* src = reinterpret_cast<StreamSource*>(cinfo->src);
     const std::uint64_t streamLeft = job->input->Left();
-    if (threads < 2 || (cinfo->scale_denom == 1 && !options.fullSize) ||
+    if (threads < 2 || (cinfo->scale_denom == 1 && !options.fullSize && !job->sink->DrawsSeveral()) ||
         static_cast<std::uint64_t>(cinfo->image_width) * cinfo->image_height < options.minPixels ||
         !CanDecodeInBands(*cinfo) || streamLeft == ByteStream::kUnknown ||
         src->pub.bytes_in_buffer + streamLeft > job->limits->maxMemory / 2)

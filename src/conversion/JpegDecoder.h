@@ -54,15 +54,16 @@ struct JpegLimits {
 // to libjpeg, with the rows above and below it that its colour needs.
 // A picture whose data hold any fault is decoded from the front as usual.
 //
-// By default only a picture the sink takes reduced is: at full size the
+// By default only a picture the sink takes reduced, or whose rows draw
+// several canvases (the classic and the HD background), is: at full size the
 // data read ahead (the whole scan) and each thread's rows in flight and
-// decoder cost about 25 MiB more for a 6000x4000 photo on 8 threads, which
-// takes the HD background's memory past its limit.
+// decoder cost about 20 MiB more for a 6000x4000 photo on 8 threads, which
+// one canvas drawn from one decoding does not make up for.
 struct JpegThreads {
     int threads = 0;                      // 0: the machine's processors, at most 8; 1: never
     std::uint64_t minPixels = 2000000;    // smaller pictures are decoded on one thread
     int bandRows = 0;                     // MCU rows a band; 0: chosen from the picture
-    bool fullSize = false;                // pictures decoded at full size as well
+    bool fullSize = false;                // at full size too, as for a sink that DrawsSeveral
     WaiterMaker waiter = MakeStandardWaiter;  // how the threads wait for one another
     bool leaveThreads = false;            // the decoding ends without waiting for them to end
 };

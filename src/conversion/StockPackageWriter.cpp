@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 #include "core/LittleEndian.h"
 
 namespace {
@@ -42,10 +43,10 @@ std::vector<std::uint8_t> MakeStockTileEntry(const std::vector<std::uint8_t>& ti
     return entry;
 }
 
-std::vector<std::uint8_t> MakeResourceImage(const std::vector<PackageResource>& resources)
+std::vector<std::uint8_t> MakeResourceImage(std::vector<PackageResource> resources)
 {
-    std::vector<const PackageResource*> sorted;
-    for (const auto& r : resources)
+    std::vector<PackageResource*> sorted;
+    for (auto& r : resources)
         sorted.push_back(&r);
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const PackageResource* a, const PackageResource* b) { return a->id < b->id; });
@@ -72,7 +73,7 @@ std::vector<std::uint8_t> MakeResourceImage(const std::vector<PackageResource>& 
     PutDirectory(image, rsrc + typeTable, n);
     std::uint32_t blob = blobs;
     for (std::uint32_t i = 0; i < n; ++i) {
-        const auto& bytes = sorted[i]->bytes;
+        std::vector<std::uint8_t>& bytes = sorted[i]->bytes;
         const std::uint32_t language = languageTables + 24 * i;
         const std::uint32_t data = dataEntries + 16 * i;
         Put32(image, rsrc + typeTable + 16 + 8 * i, sorted[i]->id);
@@ -84,6 +85,7 @@ std::vector<std::uint8_t> MakeResourceImage(const std::vector<PackageResource>& 
         Put32(image, rsrc + data + 4, static_cast<std::uint32_t>(bytes.size()));
         std::copy(bytes.begin(), bytes.end(), image.begin() + rsrc + blob);
         blob += AlignUp(static_cast<std::uint32_t>(bytes.size()), 8);
+        bytes = {};
     }
 
     image[0] = 'M';
@@ -135,5 +137,5 @@ std::vector<std::uint8_t> MakeStockPackage(const std::vector<std::vector<std::ui
     std::vector<PackageResource> resources;
     for (std::size_t i = 0; i < tileFiles.size(); ++i)
         resources.push_back({static_cast<std::uint16_t>(i + 1), MakeStockTileEntry(tileFiles[i])});
-    return MakeResourceImage(resources);
+    return MakeResourceImage(std::move(resources));
 }

@@ -16,8 +16,10 @@ struct PackageResource {
 std::vector<std::uint8_t> MakeStockTileEntry(const std::vector<std::uint8_t>& tileFile, int level = 9);
 
 // A resource-only 32-bit (i386, PE32) DLL image holding the given RCDATA
-// resources: no code and no entry point, one .rsrc section.
-std::vector<std::uint8_t> MakeResourceImage(const std::vector<PackageResource>& resources);
+// resources: no code and no entry point, one .rsrc section. Each resource's
+// bytes go as they are copied into the image, so that a large package is not
+// held twice.
+std::vector<std::uint8_t> MakeResourceImage(std::vector<PackageResource> resources);
 
 // The package of the given tile files, tile i as RCDATA resource i.
 std::vector<std::uint8_t> MakeStockPackage(const std::vector<std::vector<std::uint8_t>>& tileFiles);

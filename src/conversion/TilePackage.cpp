@@ -19,14 +19,14 @@ constexpr std::uint16_t kLastHdFileId = 0xFFFF;
 
 const wchar_t kHdTileFolder[] = L"background\\";
 
-std::vector<std::uint8_t> NamedContent(const HdFile& file)
+std::vector<std::uint8_t> NamedContent(const std::wstring& name, const std::vector<std::uint8_t>& bytes)
 {
     std::vector<std::uint8_t> content;
-    content.reserve(file.name.size() + 1 + file.bytes.size());
-    for (const wchar_t c : file.name)
+    content.reserve(name.size() + 1 + bytes.size());
+    for (const wchar_t c : name)
         content.push_back(static_cast<std::uint8_t>(c));
     content.push_back(0);
-    content.insert(content.end(), file.bytes.begin(), file.bytes.end());
+    content.insert(content.end(), bytes.begin(), bytes.end());
     return content;
 }
 
@@ -76,51 +76,64 @@ bool IsHdFileName(const std::wstring& name)
 
 std::vector<std::uint8_t> PackBackground(BackgroundFiles background, int level, WorkerPool* pool)
 {
-    // What each resource is packed from: a file's bytes, or an HD file whose
-    // entry also has its name. Each file's bytes go as soon as they are
-    // packed: a background with its HD tiles is several megabytes, held once
-    // rather than twice, and an HD file's named copy is made only then.
+    std::vector<HdFileToRead> hdFiles;
+    for (HdFile& file : background.hdFiles)
+        hdFiles.push_back({file.name, [&file] { return std::optional<std::vector<std::uint8_t>>(std::move(file.bytes)); }});
+    return PackBackground(std::move(background.tiles), background.withHd, std::move(hdFiles), level, pool);
+}
+
+std::vector<std::uint8_t> PackBackground(TileFiles tiles, bool withHd, std::vector<HdFileToRead> hdFiles, int level,
+                                         WorkerPool* pool)
+{
+    // What each resource is packed from: a tile's bytes, which go as soon as
+    // they are packed, or an HD file, read only then and packed with its
+    // name. HD files are numbered in order once it is known which are there.
     struct Source {
+        std::uint16_t id;   // of a tile or the marker
         std::vector<std::uint8_t>* bytes;
-        HdFile* named;
+        HdFileToRead* hd;
+        std::optional<std::vector<std::uint8_t>> entry;   // none for an HD file no longer there
+        std::exception_ptr failure;
     };
-    std::vector<PackageResource> resources;
     std::vector<Source> sources;
     for (int i = 0; i < kTileCount; ++i)
-        if (auto& tile = background.tiles[i]) {
-            resources.push_back({static_cast<std::uint16_t>(i + 1), {}});
-            sources.push_back({&*tile, nullptr});
-        }
+        if (auto& tile = tiles[i])
+            sources.push_back({static_cast<std::uint16_t>(i + 1), &*tile, nullptr, std::nullopt, nullptr});
     std::vector<std::uint8_t> marker{'H', 'D'};
-    if (background.withHd) {
-        resources.push_back({kHdMarkerId, {}});
-        sources.push_back({&marker, nullptr});
-        std::uint16_t id = kFirstHdFileId;
-        for (HdFile& file : background.hdFiles) {
-            resources.push_back({id++, {}});
-            sources.push_back({&file.bytes, &file});
-        }
+    if (withHd) {
+        sources.push_back({kHdMarkerId, &marker, nullptr, std::nullopt, nullptr});
+        for (HdFileToRead& file : hdFiles)
+            sources.push_back({0, nullptr, &file, std::nullopt, nullptr});
     }
-    std::vector<std::exception_ptr> failures(sources.size());
     auto pack = [&](int i) {
-        const std::size_t at = static_cast<std::size_t>(i);
-        const Source& source = sources[at];
+        Source& source = sources[static_cast<std::size_t>(i)];
         try {
-            resources[at].bytes = MakeStockTileEntry(source.named ? NamedContent(*source.named) : *source.bytes, level);
+            if (source.hd) {
+                if (const std::optional<std::vector<std::uint8_t>> bytes = source.hd->read())
+                    source.entry = MakeStockTileEntry(NamedContent(source.hd->name, *bytes), level);
+            } else {
+                source.entry = MakeStockTileEntry(*source.bytes, level);
+            }
         } catch (...) {
-            failures[at] = std::current_exception();
+            source.failure = std::current_exception();
         }
-        *source.bytes = {};
+        if (source.bytes)
+            *source.bytes = {};
     };
     if (pool)
         pool->ForEach(static_cast<int>(sources.size()), pack);
     else
         for (std::size_t i = 0; i < sources.size(); ++i)
             pack(static_cast<int>(i));
-    for (const std::exception_ptr& failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
-    return MakeResourceImage(resources);
+    std::vector<PackageResource> resources;
+    std::uint16_t hdId = kFirstHdFileId;
+    for (Source& source : sources) {
+        if (source.failure)
+            std::rethrow_exception(source.failure);
+        if (source.entry)
+            resources.push_back({source.hd ? hdId++ : source.id, std::move(*source.entry)});
+    }
+    return MakeResourceImage(std::move(resources));
 }
 
 BackgroundFiles UnpackBackground(const StockPackage& package)

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,6 +56,21 @@ struct BackgroundFiles {
 // marker resource when the HD files belong to the background, then each HD
 // file as an entry of its own whose bytes are its name, a NUL and its content.
 std::vector<std::uint8_t> PackBackground(BackgroundFiles background, int level, WorkerPool* pool = nullptr);
+
+// An HD file to be packed that is read only when its turn comes, on the
+// thread that packs it: the files are read side by side and are never all in
+// memory at once. `read` gives its bytes, or nothing when it is no longer
+// there (it then has no entry), and may throw as reading a file does.
+struct HdFileToRead {
+    std::wstring name;
+    std::function<std::optional<std::vector<std::uint8_t>>()> read;
+};
+
+// PackBackground of the tiles and of HD files read as they are packed: the
+// same bytes as of the same files read first. A failure to read one is
+// thrown once all are packed, the first in order.
+std::vector<std::uint8_t> PackBackground(TileFiles tiles, bool withHd, std::vector<HdFileToRead> hdFiles, int level,
+                                         WorkerPool* pool = nullptr);
 
 // What PackBackground packed, inflated whole. Throws AppError as
 // InflateStockTile does, and "Stream read error" for an HD entry whose name

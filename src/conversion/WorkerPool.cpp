@@ -115,6 +115,17 @@ void WorkerPool::OnEach(const std::function<void()>& job)
     s.waiter->WakeAll();
 }
 
+void WorkerPool::Finish()
+{
+    Shared& s = *shared_;
+    std::unique_lock<Waiter> lock(*s.waiter);
+    s.callerTakes = true;
+    while (s.TakeOne(lock, true)) {
+    }
+    s.waiter->WaitUntil([&] { return s.ended == s.count; });
+    s.count = s.next = s.ended = 0;
+}
+
 void WorkerPool::Join()
 {
     Shared& s = *shared_;

@@ -25,9 +25,12 @@ public:
     void ForEach(int n, const std::function<void(int)>& job);
 
     // Runs job() once on each of the pool's threads, the calling thread
-    // going on; Join waits for those that began and drops the rest.
+    // going on; Join waits for those that began and drops the rest, Finish
+    // runs the rest on the calling thread (all of them when no thread could
+    // be started) and waits for all.
     void OnEach(const std::function<void()>& job);
     void Join();
+    void Finish();
 
     int Threads() const { return threads_; }
     // A waiter of the kind the pool's threads use, for work shared with them.

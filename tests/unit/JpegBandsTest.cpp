@@ -59,6 +59,7 @@ struct CallLog final : RowSink {
     std::vector<std::uint32_t> rows;
     int asked = 0;
     bool askedFirst = false;
+    bool several = false;      // says it draws several canvases
 
     CallLog(int every, int minWidth = 0, int minHeight = 0) : every(every), minWidth(minWidth), minHeight(minHeight) {}
     bool Begin(int width, int height) override
@@ -72,6 +73,7 @@ struct CallLog final : RowSink {
         height = minHeight;
         return minWidth > 0;
     }
+    bool DrawsSeveral() const noexcept override { return several; }
     bool Wants(int y) const override
     {
         ++const_cast<CallLog*>(this)->asked;
@@ -166,11 +168,21 @@ TEST(JpegBands, FaultyFilesDecodeAsOnOneThread)
         ASSERT_EQ(many.log.calls, one.log.calls) << seed;
         ASSERT_TRUE(many.log.rows == one.log.rows) << seed;
     }
-    // Only pictures taken reduced are decoded in bands unless asked.
+    // Only pictures taken reduced, or whose rows draw several canvases, are
+    // decoded in bands unless asked; the rows of several are those of one
+    // thread too.
     const Outcome fullSize = Decode(good, JpegThreads{4, 0});
     const Outcome reduced = Decode(good, JpegThreads{4, 0}, 1, 100, 80);
     EXPECT_FALSE(fullSize.log.askedFirst);
     EXPECT_TRUE(reduced.log.askedFirst);
+    Outcome several{0, CallLog(3)};
+    several.log.several = true;
+    MemoryStream stream(good.data(), good.size());
+    several.code = DecodeJpeg(stream, several.log, JpegLimits(), ExifTurn::Ignore, JpegThreads{4, 0});
+    const Outcome one = Decode(good, kOneThread, 3);
+    EXPECT_TRUE(several.log.askedFirst);
+    EXPECT_EQ(several.log.calls, one.log.calls);
+    EXPECT_TRUE(several.log.rows == one.log.rows);
     // Anything after the end marker is ignored; a second scan where the
     // end marker belongs is an error, and restart markers are decoded on
     // one thread.

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <atomic>
+
 #include "ErrorOf.h"
 #include "PackageSamples.h"
 #include "conversion/StockPackage.h"
 #include "conversion/StockPackageWriter.h"
 #include "conversion/WorkerPool.h"
+#include "core/AppError.h"
 
 using samples::Bytes;
 using samples::TileFile;
@@ -73,4 +76,42 @@ TEST(TilePackage, PacksTheSameOnThreads)
     EXPECT_EQ(back.tiles, background.tiles);
     EXPECT_TRUE(back.withHd);
     EXPECT_EQ(back.hdFiles, background.hdFiles);
+}
+
+// HD files read only as they are packed, on a pool's threads: a file gone by
+// then has no entry and those after it are numbered on, the same bytes as of
+// the files that were there read first; a file that cannot be read fails the
+// packing once every file has been read, with the first failure in order.
+TEST(TilePackage, ReadsHdFilesAsItPacksThem)
+{
+    TileFiles tiles;
+    tiles[0] = TileFile(0, 4000);
+    std::vector<HdFile> there;
+    std::vector<HdFileToRead> toRead;
+    for (int i = 0; i < 8; ++i) {
+        const std::wstring name =
+            L"background\\velmora_1_" + std::wstring(1, static_cast<wchar_t>(L'a' + i)) + L"_loading.tga";
+        const Bytes bytes = TileFile(i, 2000 + 500 * i);
+        if (i == 2) {
+            toRead.push_back({name, [] { return std::optional<Bytes>(); }});
+            continue;
+        }
+        there.push_back({name, bytes});
+        toRead.push_back({name, [bytes] { return std::optional<Bytes>(bytes); }});
+    }
+    WorkerPool pool(3);
+    EXPECT_EQ(PackBackground(tiles, true, toRead, Z_BEST_SPEED, &pool),
+              PackBackground({tiles, true, there}, Z_BEST_SPEED));
+
+    std::atomic<int> reads{0};
+    for (HdFileToRead& file : toRead)
+        file.read = [&reads, name = file.name, read = file.read] {
+            ++reads;
+            if (name.find(L"_d_") != std::wstring::npos || name.find(L"_f_") != std::wstring::npos)
+                throw AppError(L"Cannot open " + name);
+            return read();
+        };
+    EXPECT_EQ(ErrorOf([&] { PackBackground(tiles, true, toRead, Z_BEST_SPEED, &pool); }),
+              L"Cannot open background\\velmora_1_d_loading.tga");
+    EXPECT_EQ(reads, 8);
 }

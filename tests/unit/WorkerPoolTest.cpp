@@ -27,6 +27,17 @@ TEST(WorkerPool, EachPartRunsOnceWhateverTheThreads)
         pool.ForEach(4, [](int) {});
         EXPECT_EQ(began.load(), seen) << "a dropped OnEach job ran later";
     }
+    // Finish runs each OnEach job once, on the calling thread those that no
+    // thread has taken yet, and returns once all have ended.
+    for (const int threads : {1, 4})
+        for (int i = 0; i < 20; ++i) {
+            WorkerPool pool(threads, MakeStandardWaiter, WorkerPool::Ending::Leave);
+            std::atomic<int> ended{0};
+            pool.OnEach([&] { ++ended; });
+            pool.Finish();
+            ASSERT_EQ(ended.load(), threads) << threads << " threads";
+            pool.Finish();
+        }
 }
 
 TEST(WorkerPool, GoesBeforeWhileOrAfterItsThreadsStart)

@@ -6,16 +6,17 @@
 #include <exception>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "conversion/HdLayout.h"
 #include "conversion/TileTable.h"
+#include "conversion/WorkerPool.h"
 #include "conversion/win/ConversionView.h"
 #include "conversion/win/DibCanvas.h"
 #include "conversion/win/HdBackground.h"
 #include "conversion/win/KeptBackgrounds.h"
 #include "conversion/win/PictureLoader.h"
+#include "conversion/win/SlimWaiter.h"
 #include "conversion/win/TileMaker.h"
 #include "core/AppError.h"
 #include "core/Settings.h"
@@ -70,18 +71,18 @@ void DrawCaption(Image& canvas, const stdconfig& settings, int scale = kCanvasHe
 }
 
 // Shows the tile being made at most ten times a second, counted from the
-// first tile, and the last one: a repaint of the status line and the bar
-// costs more than writing a tile, and no eye follows fifty names a second
-// (tiles that all go into place within a tenth of a second show only the
-// last).
+// first tile: a repaint of the status line and the bar costs more than
+// writing a tile (under Wine, as much as writing five), and no eye follows
+// fifty names a second. Tiles that all go into place within a tenth of a
+// second show none; "Готово" follows at once.
 class ProgressPacer {
 public:
     explicit ProgressPacer(ConversionView& view) : view_(view), lastShown_(GetTickCount()) {}
 
-    bool Due(bool last)
+    bool Due()
     {
         const DWORD now = GetTickCount();
-        if (!last && now - lastShown_ < kIntervalMs)
+        if (now - lastShown_ < kIntervalMs)
             return false;
         lastShown_ = now;
         return true;
@@ -148,6 +149,7 @@ private:
 // The two HD layout files, identical: written beside their places and
 // flushed while the picture decodes when the background is taken early (or
 // else when they are due), and moved into place after the tiles they list.
+// The early thread is left to end on its own, as PackingAhead's is.
 class StagedLayouts {
 public:
     explicit StagedLayouts(const CanvasSize& hd)
@@ -159,23 +161,24 @@ public:
     }
     ~StagedLayouts()
     {
-        if (early_.joinable())
-            early_.join();
+        if (early_)
+            early_->Finish();
     }
     StagedLayouts(const StagedLayouts&) = delete;
     StagedLayouts& operator=(const StagedLayouts&) = delete;
 
     void StartEarly()
     {
-        early_ = std::thread([this] { Prepare(); });
+        early_.emplace(1, MakeSlimWaiter, WorkerPool::Ending::Leave);
+        early_->OnEach([this] { Prepare(); });
     }
 
     // Moves them into place in order; AppError for the first that cannot be
     // written, the layout files before it in place.
     void Commit()
     {
-        if (early_.joinable())
-            early_.join();
+        if (early_)
+            early_->Finish();
         else
             Prepare();
         if (failure_)
@@ -209,7 +212,7 @@ private:
     std::vector<std::unique_ptr<StagedWrite>> writes_;
     std::vector<std::optional<WriteFailure>> failures_;
     std::exception_ptr failure_;
-    std::thread early_;
+    std::optional<WorkerPool> early_;
 };
 
 // Moves the made tiles into place in tile order, the classic ones first,
@@ -225,7 +228,7 @@ void CommitTiles(TileMaker& maker, StagedLayouts* layouts, ConversionView& view)
     ProgressPacer pacer(view);
     for (std::size_t t = 0; t < jobs.size(); ++t) {
         const int index = static_cast<int>(t);
-        if (pacer.Due(t + 1 == jobs.size()))
+        if (pacer.Due())
             pacer.Show(index, jobs[t].name);
         if (const auto failure = maker.Commit(t)) {
             pacer.Failed(index, jobs[t].name);

@@ -110,12 +110,16 @@ TileFiles ReadBackgroundTiles(const std::wstring& folder)
     return tiles;
 }
 
-std::vector<HdFile> ReadHdFiles()
+std::vector<HdFileToRead> HdFilesToRead()
 {
-    std::vector<HdFile> files = ReadLayoutFiles();
+    std::vector<HdFileToRead> files;
+    auto add = [&](std::wstring name, std::wstring path) {
+        files.push_back({std::move(name), [path = std::move(path)] { return ReadKeptFile(path); }});
+    };
+    for (const wchar_t* name : kHdLayoutFileNames)
+        add(name, ResourceFolder() + name);
     for (const std::wstring& name : HdTileNames())
-        if (auto bytes = ReadKeptFile(BackgroundFolder() + name))
-            files.push_back({L"background\\" + name, std::move(*bytes)});
+        add(L"background\\" + name, BackgroundFolder() + name);
     return files;
 }
 
@@ -155,19 +159,17 @@ KeptPackages PackKeptBackground(const std::wstring& folder, HdChange hd)
     // Started now, its threads are there by the time the files are read;
     // left to end on their own, as ending them costs milliseconds under Wine.
     WorkerPool pool(kPackingThreads, MakeSlimWaiter, WorkerPool::Ending::Leave);
-    BackgroundFiles background;
-    background.tiles = ReadBackgroundTiles(folder);
+    TileFiles tiles = ReadBackgroundTiles(folder);
     // Byte for byte what MakeStockPackage makes of the same tiles.
-    if (HoldsEveryTile(background.tiles) && !IsTaken(StockPackagePath()))
-        packages.stock = PackTileFiles(background.tiles, Z_BEST_COMPRESSION, &pool);
+    if (HoldsEveryTile(tiles) && !IsTaken(StockPackagePath()))
+        packages.stock = PackTileFiles(tiles, Z_BEST_COMPRESSION, &pool);
     if (hd == HdChange::Writes && !IsTaken(GameHdPackagePath()))
         packages.gameHd = PackBackground({{}, true, ReadLayoutFiles()}, Z_BEST_COMPRESSION, &pool);
-    if (hd != HdChange::None) {
-        background.withHd = true;
-        background.hdFiles = ReadHdFiles();
-    }
-    // Kept at every change, so it is packed for speed rather than size.
-    packages.previous = PackBackground(std::move(background), Z_BEST_SPEED, &pool);
+    // Kept at every change, so it is packed for speed rather than size; the
+    // HD files, several megabytes, are read as they are packed.
+    const bool withHd = hd != HdChange::None;
+    packages.previous = PackBackground(std::move(tiles), withHd, withHd ? HdFilesToRead() : std::vector<HdFileToRead>(),
+                                       Z_BEST_SPEED, &pool);
     return packages;
 }
 
@@ -219,25 +221,22 @@ void KeepBackground(const std::wstring& folder, ConversionView& view, HdChange h
 }
 
 PackingAhead::PackingAhead(const std::wstring& folder, HdChange hd)
-    : thread_([this, folder, hd] {
-          try {
-              staged_.emplace(PackKeptBackground(folder, hd));
-          } catch (...) {
-              failure_ = std::current_exception();
-          }
-      })
+    : thread_(1, MakeSlimWaiter, WorkerPool::Ending::Leave)
 {
+    thread_.OnEach([this, folder, hd] {
+        try {
+            staged_.emplace(PackKeptBackground(folder, hd));
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+    });
 }
 
-PackingAhead::~PackingAhead()
-{
-    if (thread_.joinable())
-        thread_.join();
-}
+PackingAhead::~PackingAhead() { thread_.Finish(); }
 
 void PackingAhead::Commit(ConversionView& view)
 {
-    thread_.join();
+    thread_.Finish();
     if (failure_)
         std::rethrow_exception(failure_);
     staged_->Commit(view);

@@ -2,10 +2,10 @@
 #include <exception>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "conversion/TilePackage.h"
+#include "conversion/WorkerPool.h"
 #include "core/win/FileIo.h"
 
 class ConversionView;
@@ -29,10 +29,11 @@ bool HasPreviousBackground();
 // Throws AppError when a tile is there but cannot be read.
 TileFiles ReadBackgroundTiles(const std::wstring& folder);
 
-// The HD files that stand in the game now: the program's HD tiles in the
-// background folder and the two layout files. Throws AppError as
-// ReadBackgroundTiles does.
-std::vector<HdFile> ReadHdFiles();
+// The HD files that stand in the game now, the two layout files and the
+// program's HD tiles in the background folder, each to be read when it is
+// packed. A file there that cannot be read throws AppError then, as in
+// ReadBackgroundTiles.
+std::vector<HdFileToRead> HdFilesToRead();
 
 // Makes the program's HD tiles exactly those among `files`, writing them and
 // removing the others; with `layouts`, the layout files too (those not among
@@ -92,7 +93,9 @@ private:
 // Reads, packs and writes the packages beside their places on a thread of
 // its own while the picture is decoded; the caller holds the background
 // lock from before it starts until they are moved in. Commit() waits for
-// the thread and moves them in, or throws what packing threw.
+// the packing and moves them in, or throws what packing threw. The thread is
+// left to end on its own: waiting for a thread to end costs milliseconds
+// under Wine.
 class PackingAhead {
 public:
     PackingAhead(const std::wstring& folder, HdChange hd);
@@ -104,5 +107,5 @@ public:
 private:
     std::optional<StagedPackages> staged_;
     std::exception_ptr failure_;
-    std::thread thread_;
+    WorkerPool thread_;
 };

@@ -55,6 +55,7 @@ public:
         return rows_.BeginTurned(width, height, orientation);
     }
     bool TakesReduced(int& width, int& height) const override { return rows_.TakesReduced(width, height); }
+    bool DrawsSeveral() const noexcept override { return rows_.DrawsSeveral(); }
     bool Wants(int y) const override { return rows_.Wants(y); }
     void PutRow(int y, const std::uint32_t* row) override
     {
