@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 status=0
 ctest --test-dir "$b/native" --output-on-failure -j2 || status=1
 TSAN_OPTIONS="halt_on_error=1 exitcode=66" "$b/tsan/tests/unit_tests" --gtest_brief=1 \
-  --gtest_filter='WorkerPool.*:JpegBands.*:TilePackage.PacksTheSameOnThreads:TilePackage.ReadsHdFilesAsItPacksThem' || status=1
+  --gtest_filter='WorkerPool.*:JpegBands.*:TilePackage.PacksTheSameOnThreads:TilePackage.ReadsHdFiles*' || status=1
 python3 "$here/check-guide.py" || status=1
 python3 "$here/check-release.py" "$b" || status=1
 python3 "$here/check-executables.py" "$b" || status=1

@@ -78,7 +78,8 @@ std::vector<std::uint8_t> PackBackground(BackgroundFiles background, int level, 
 {
     std::vector<HdFileToRead> hdFiles;
     for (HdFile& file : background.hdFiles)
-        hdFiles.push_back({file.name, [&file] { return std::optional<std::vector<std::uint8_t>>(std::move(file.bytes)); }});
+        hdFiles.push_back(
+            {file.name, [&file] { return std::optional<std::vector<std::uint8_t>>(std::move(file.bytes)); }});
     return PackBackground(std::move(background.tiles), background.withHd, std::move(hdFiles), level, pool);
 }
 
