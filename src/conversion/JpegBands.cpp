@@ -49,6 +49,23 @@ bool ScanLayout(const jpeg_decompress_struct& cinfo, HuffmanTable (&dc)[NUM_HUFF
     return true;
 }
 
+// Whether a band must decode the MCU rows above and below its own: only
+// libjpeg's upsampling of a component taller than it is stored reads rows
+// of its neighbours (jdsample.c; its IDCT and colour conversion keep to each
+// row). Once the output dimensions are worked out, each component's IDCT
+// scaling is known; reduced pictures have their colour scaled up in the IDCT
+// itself and need none. Any vertical upsampling at all keeps them, whether
+// or not its kind reads them.
+bool BandsNeedNeighbours(const jpeg_decompress_struct& cinfo)
+{
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        const jpeg_component_info& comp = cinfo.comp_info[c];
+        if (comp.v_samp_factor * comp.DCT_scaled_size != cinfo.max_v_samp_factor * cinfo.min_DCT_scaled_size)
+            return true;
+    }
+    return false;
+}
+
 // JPEG's zigzag order: the natural place of each coefficient as stored.
 constexpr std::uint8_t kZigzag[64] = {
     0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
@@ -467,11 +484,12 @@ int DecodeInBands(const jpeg_decompress_struct& cinfo, const std::uint8_t* data,
             --bandRows;
     }
     std::vector<Band> bands;
+    const int neighbours = BandsNeedNeighbours(cinfo) ? 1 : 0;
     for (int first = 0; first < mcuRows; first += bandRows) {
         const int last = std::min(mcuRows, first + bandRows);
         Band band;
-        band.top = std::max(0, first - 1);
-        band.bottom = std::min(mcuRows, last + 1);
+        band.top = std::max(0, first - neighbours);
+        band.bottom = std::min(mcuRows, last + neighbours);
         band.keepFrom = first * rowsPerMcu;
         band.keepTo = std::min(height, last * rowsPerMcu);
         bands.push_back(band);

@@ -30,7 +30,10 @@
 
 namespace {
 
-constexpr int kRuns = 11;
+// A process's start under Wine varies by a few hundred milliseconds on a busy
+// host, and the best of eleven runs came out 40 ms apart from one bench to
+// the next; the best of 21 is steadier.
+constexpr int kRuns = 21;
 
 std::wstring Folder(std::wstring path) { return path.back() == L'\\' ? path : path + L"\\"; }
 
