@@ -3,7 +3,10 @@
 // against libjpeg's decode-only time of the same file (DecodeOnly.exe, less
 // its own start). Each figure is the best of several runs; the runs of a row
 // and of the two starts it is measured against take turns, so that a slow
-// spell of the machine weighs on all of them alike. A picture that
+// spell of the machine weighs on all of them alike. The last column is the
+// same ratio of the runs' medians: the start of a Wine program alone varies
+// by more than a conversion takes, and the best of each of two such spreads
+// is the rougher estimate of the time between them. A picture that
 // libjpeg cannot read (a PNG) is measured against a yardstick taken outside:
 // the milliseconds given before it, such as ImageMagick's time just to read
 // it, which tools/bench.sh measures on the Linux side.
@@ -48,6 +51,7 @@ void Copy(const std::wstring& from, const std::wstring& to)
 struct Measure {
     double seconds;
     double peakMiB;
+    double median = 0;   // of several runs' seconds
 };
 
 // Seconds from the start of the process to its end, and its peak memory.
@@ -111,26 +115,33 @@ void WriteSettings(const std::wstring& file, const std::wstring& settings)
     }
 }
 
-// The best time of several runs, and the highest peak of memory.
-struct Best {
-    Measure measure{1e9, 0};
+// The best time of several runs, their median, and the highest peak of memory.
+struct Runs {
+    std::vector<double> seconds;
+    double peakMiB = 0;
     void Add(const Measure& run)
     {
-        measure.seconds = std::min(measure.seconds, run.seconds);
-        measure.peakMiB = std::max(measure.peakMiB, run.peakMiB);
+        seconds.push_back(run.seconds);
+        peakMiB = std::max(peakMiB, run.peakMiB);
+    }
+    Measure Summary() const
+    {
+        std::vector<double> sorted = seconds;
+        std::sort(sorted.begin(), sorted.end());
+        return {sorted.front(), peakMiB, sorted[sorted.size() / 2]};
     }
 };
 
-// Several runs of each command in turn; the best of each.
+// Several runs of each command in turn; the best of each, and its median.
 std::vector<Measure> InTurns(const std::vector<std::pair<std::wstring, std::wstring>>& commands)
 {
-    std::vector<Best> best(commands.size());
+    std::vector<Runs> runs(commands.size());
     for (int i = 0; i < kRuns; ++i)
         for (std::size_t c = 0; c < commands.size(); ++c)
-            best[c].Add(Run(commands[c].first, commands[c].second));
+            runs[c].Add(Run(commands[c].first, commands[c].second));
     std::vector<Measure> measures;
-    for (const Best& b : best)
-        measures.push_back(b.measure);
+    for (const Runs& r : runs)
+        measures.push_back(r.Summary());
     return measures;
 }
 
@@ -161,12 +172,12 @@ int wmain(int argc, wchar_t** argv)
     const std::pair<std::wstring, std::wstring> velmoraIdle{velmora, L"/setbg \"" + missing + L"\""};
     const std::pair<std::wstring, std::wstring> decoderIdle{decoder, L"\"" + missing + L"\""};
     const std::vector<Measure> starts = InTurns({velmoraIdle, decoderIdle});
-    std::wprintf(L"whole process under Wine, best of %d runs, start-up subtracted "
-                 L"(Velmora.exe %.0f ms, DecodeOnly.exe %.0f ms, measured again beside each row); memory: peak "
-                 L"working set above the idle run (%.0f MiB)\n",
+    std::wprintf(L"whole process under Wine, best of %d runs (\"medians\": the ratio of their medians), start-up "
+                 L"subtracted (Velmora.exe %.0f ms, DecodeOnly.exe %.0f ms, measured again beside each row); "
+                 L"memory: peak working set above the idle run (%.0f MiB)\n",
                  kRuns, starts[0].seconds * 1000, starts[1].seconds * 1000, starts[0].peakMiB);
-    std::wprintf(L"%-40ls %10ls %14ls %7ls %8ls  %ls\n", L"picture", L"convert ms", L"decode-only ms", L"ratio",
-                 L"+MiB", L"decoder");
+    std::wprintf(L"%-40ls %10ls %14ls %7ls %8ls %8ls  %ls\n", L"picture", L"convert ms", L"decode-only ms",
+                 L"ratio", L"+MiB", L"medians", L"decoder");
     std::wstring label;
     const std::wstring settingsOption = L"--settings=";
     for (int i = 2; i < argc; ++i) {
@@ -195,11 +206,15 @@ int wmain(int argc, wchar_t** argv)
         const std::vector<Measure> m = decode < 0 ? InTurns({velmoraIdle, converting, decoderIdle, decoding})
                                                   : InTurns({velmoraIdle, converting});
         const double convert = m[1].seconds - m[0].seconds;
-        if (decode < 0)
+        const double convertMedian = m[1].median - m[0].median;
+        double decodeMedian = decode;
+        if (decode < 0) {
             decode = m[3].seconds - m[2].seconds;
+            decodeMedian = m[3].median - m[2].median;
+        }
         const std::wstring name = picture.substr(picture.find_last_of(L'\\') + 1) + label;
-        std::wprintf(L"%-40ls %10.0f %14.0f %7.2f %8.0f  %ls\n", name.c_str(), convert * 1000, decode * 1000,
-                     convert / decode, m[1].peakMiB - m[0].peakMiB, yardstick.c_str());
+        std::wprintf(L"%-40ls %10.0f %14.0f %7.2f %8.0f %8.2f  %ls\n", name.c_str(), convert * 1000, decode * 1000,
+                     convert / decode, m[1].peakMiB - m[0].peakMiB, convertMedian / decodeMedian, yardstick.c_str());
     }
     return 0;
 }
