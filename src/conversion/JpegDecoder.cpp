@@ -315,49 +315,16 @@ unsigned Reduction(int uprightWidth, int uprightHeight, int minWidth, int minHei
     return 1;
 }
 
-// The first 0xFF byte in [p, p + n), or n; eight bytes at a time, as scan
-// data hold few of them.
-std::size_t FindFF(const std::uint8_t* p, std::size_t n)
-{
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p + i, 8);
-        if (HasByteFF(word))
-            break;
-    }
-    for (; i < n; ++i)
-        if (p[i] == 0xFF)
-            return i;
-    return n;
-}
-
 // Takes the stuffed zero bytes out of the scan data read into `ahead`, in
-// place, up to the first marker; the bytes from the marker on go to the
-// tail. True when a marker ends the data.
-bool Unstuff(ReadAhead& ahead, std::size_t size)
+// place, up to the first marker, on the pool's threads; the bytes from the
+// marker on go to the tail. True when a marker ends the data.
+bool Unstuff(ReadAhead& ahead, std::size_t size, WorkerPool& pool)
 {
-    std::uint8_t* d = ahead.data.get();
-    std::size_t w = 0, r = 0;
-    bool ended = false;
-    while (r < size) {
-        const std::size_t j = r + FindFF(d + r, size - r);
-        if (w != r)
-            std::memmove(d + w, d + r, j - r);
-        w += j - r;
-        r = j;
-        if (j == size)
-            break;
-        if (j + 1 == size || d[j + 1] != 0) {
-            ahead.tail.assign(d + j, d + size);
-            ended = j + 1 < size;
-            break;
-        }
-        d[w++] = 0xFF;
-        r = j + 2;
-    }
-    ahead.length = w;
-    return ended;
+    const Unstuffed unstuffed = UnstuffScanData(ahead.data.get(), size, pool);
+    ahead.length = unstuffed.length;
+    if (unstuffed.marker < size)
+        ahead.tail.assign(ahead.data.get() + unstuffed.marker, ahead.data.get() + size);
+    return unstuffed.marker + 1 < size;
 }
 
 // Fresh memory faults on the first touch of each of its pages. Touched by
@@ -432,7 +399,7 @@ int TryBands(const DecodeJob* job, jpeg_decompress_struct* cinfo)
     }
     bool ended = false;
     try {
-        ended = Unstuff(ahead, have);
+        ended = Unstuff(ahead, have, pool);
     } catch (...) {
         return kJpegTooLarge;   // no memory for the tail: nothing to go back to
     }

@@ -63,6 +63,58 @@ bool HuffmanTable::Build(const std::uint8_t* bits, const std::uint8_t* values, b
 
 namespace {
 
+// The first 0xFF byte in [p, p + n), or n; eight bytes at a time, as scan
+// data hold few of them.
+std::size_t FindFF(const std::uint8_t* p, std::size_t n)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        if (HasByteFF(word))
+            break;
+    }
+    for (; i < n; ++i)
+        if (p[i] == 0xFF)
+            return i;
+    return n;
+}
+
+// The first marker (see UnstuffScanData) that begins in [from, to) of the
+// `size` bytes of `d`, or `size`. Reads the byte after `to` as well.
+std::size_t FirstMarker(const std::uint8_t* d, std::size_t from, std::size_t to, std::size_t size)
+{
+    for (std::size_t r = from; r < to;) {
+        const std::size_t j = r + FindFF(d + r, to - r);
+        if (j == to)
+            break;
+        if (j + 1 == size || d[j + 1] != 0)
+            return j;
+        r = j + 2;
+    }
+    return size;
+}
+
+// Before the first marker every 0xFF begins a pair with the zero byte after
+// it: [from, to) is unstuffed in place to `at`, the first byte skipped when
+// it is the second of a pair begun before `from`, and a pair begun at its
+// last byte ends past it. Returns the bytes kept.
+std::size_t UnstuffPart(std::uint8_t* d, std::size_t at, std::size_t from, std::size_t to)
+{
+    std::size_t w = at, r = from;
+    while (r < to) {
+        const std::size_t j = r + FindFF(d + r, to - r);
+        if (w != r)
+            std::memmove(d + w, d + r, j - r);
+        w += j - r;
+        if (j == to)
+            break;
+        d[w++] = 0xFF;
+        r = j + 2;
+    }
+    return w - at;
+}
+
 // 64 bits from `bit` on, the first one highest; the 57 highest are the data's.
 std::uint64_t Peek(const std::uint8_t* data, std::uint64_t bit)
 {
@@ -197,6 +249,43 @@ void MeetNext(const McuLayout& layout, const std::uint8_t* data, std::uint64_t d
 }
 
 }  // namespace
+
+Unstuffed UnstuffScanData(std::uint8_t* data, std::size_t size, WorkerPool& pool, std::size_t minPart)
+{
+    const std::size_t parts = std::clamp<std::size_t>(size / std::max<std::size_t>(minPart, 1), 1,
+                                                      static_cast<std::size_t>(std::max(pool.Threads(), 1)) * 2);
+    if (parts < 3) {
+        const std::size_t marker = FirstMarker(data, 0, size, size);
+        return {UnstuffPart(data, 0, 0, marker), marker};
+    }
+    std::vector<std::size_t> begin(parts + 1);
+    for (std::size_t i = 0; i <= parts; ++i)
+        begin[i] = size / parts * i + std::min(i, size % parts);
+    // Where the first marker begins, each part looked at alone; none of them
+    // writes yet, as the data from the marker on stay as they were.
+    std::vector<std::size_t> markers(parts);
+    pool.ForEach(static_cast<int>(parts), [&](int i) {
+        const std::size_t p = static_cast<std::size_t>(i);
+        markers[p] = FirstMarker(data, begin[p], begin[p + 1], size);
+    });
+    const std::size_t marker = *std::min_element(markers.begin(), markers.end());
+    // Each part before it unstuffed in place, then moved down in order.
+    std::vector<std::size_t> from(parts), kept(parts, 0);
+    for (std::size_t p = 0; p < parts; ++p)
+        from[p] = begin[p] + (p > 0 && begin[p] < marker && data[begin[p] - 1] == 0xFF ? 1 : 0);
+    pool.ForEach(static_cast<int>(parts), [&](int i) {
+        const std::size_t p = static_cast<std::size_t>(i);
+        if (begin[p] < marker)
+            kept[p] = UnstuffPart(data, begin[p], from[p], std::min(begin[p + 1], marker));
+    });
+    std::size_t length = 0;
+    for (std::size_t p = 0; p < parts; ++p) {
+        if (length != begin[p] && kept[p] > 0)
+            std::memmove(data + length, data + begin[p], kept[p]);
+        length += kept[p];
+    }
+    return {length, marker};
+}
 
 bool FindMcuStarts(const std::uint8_t* data, std::size_t size, const McuLayout& layout, std::uint64_t count,
                    std::uint64_t step, int partCount, WorkerPool& pool, std::vector<McuStart>& starts)

@@ -102,6 +102,19 @@ inline bool HasByteFF(std::uint64_t word)
 
 class WorkerPool;
 
+// Takes the stuffed zero bytes out of `size` bytes of scan data in place, up
+// to the first marker: an 0xFF byte that no zero byte follows, or the last
+// byte when it is 0xFF. Returns the length of the data unstuffed and where
+// the marker begins (`size` when there is none); the bytes from the marker
+// on are left as they were. Data of more than two parts of `minPart` bytes
+// are unstuffed in parts on the pool's threads, then put together.
+struct Unstuffed {
+    std::size_t length;
+    std::size_t marker;
+};
+Unstuffed UnstuffScanData(std::uint8_t* data, std::size_t size, WorkerPool& pool,
+                          std::size_t minPart = std::size_t{1} << 20);
+
 // Finds the starts of MCUs 0, step, 2*step, ... count (the last one the
 // end of the final MCU) in `size` bytes of unstuffed scan data, read in up
 // to `partCount` parts at once on the pool's threads: each part is read from

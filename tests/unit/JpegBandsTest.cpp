@@ -3,8 +3,10 @@
 // both ways and every call compared.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <jpeglib.h>
@@ -248,4 +250,57 @@ TEST(JpegBands, McuStartsFoundOnManyThreadsAreTheTrueOnes)
     }
     // One MCU more than the data hold is not there.
     EXPECT_FALSE(FindMcuStarts(data.data(), size, layout, count + 1, 1, 4, pool, found));
+}
+
+// Scan data unstuffed in parts on several threads come out as from one pass
+// from the front: the same bytes, the same marker, and the bytes from the
+// marker on as they were; pairs and markers fall on the parts' edges too.
+TEST(JpegBands, UnstuffedInPartsAsInOnePass)
+{
+    // One pass from the front, as the decoder did it before parts.
+    auto onePass = [](std::vector<std::uint8_t> d) {
+        std::size_t w = 0, r = 0, marker = d.size();
+        while (r < d.size()) {
+            if (d[r] != 0xFF) {
+                d[w++] = d[r++];
+                continue;
+            }
+            if (r + 1 == d.size() || d[r + 1] != 0) {
+                marker = r;
+                break;
+            }
+            d[w++] = 0xFF;
+            r += 2;
+        }
+        return std::tuple{std::vector<std::uint8_t>(d.begin(), d.begin() + static_cast<long>(w)), marker};
+    };
+    WorkerPool pool(3);
+    std::srand(7);
+    for (int round = 0; round < 3000; ++round) {
+        const std::size_t size = static_cast<std::size_t>(std::rand() % 300);
+        std::vector<std::uint8_t> data;
+        while (data.size() < size) {
+            const int pick = std::rand() % 16;
+            if (pick == 0)
+                data.insert(data.end(), {0xFF, 0x00});
+            else if (pick == 1 && std::rand() % 8 == 0)
+                data.insert(data.end(), {0xFF, static_cast<std::uint8_t>(std::rand() % 2 ? 0xFF : 0xD9)});
+            else
+                data.push_back(static_cast<std::uint8_t>(std::rand() % 255));
+        }
+        if (round % 5 == 0 && !data.empty())
+            data.back() = 0xFF;
+        const auto [expected, marker] = onePass(data);
+        for (const std::size_t minPart : {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{50}}) {
+            std::vector<std::uint8_t> bytes = data;
+            const Unstuffed got = UnstuffScanData(bytes.data(), bytes.size(), pool, minPart);
+            ASSERT_EQ(got.marker, marker) << "round " << round << ", parts of " << minPart;
+            ASSERT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(got.length)),
+                      expected)
+                << "round " << round << ", parts of " << minPart;
+            ASSERT_TRUE(std::equal(bytes.begin() + static_cast<long>(marker), bytes.end(),
+                                   data.begin() + static_cast<long>(marker)))
+                << "round " << round << ", parts of " << minPart;
+        }
+    }
 }
