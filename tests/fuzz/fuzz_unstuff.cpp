@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "../unit/OnePassUnstuff.h"
 #include "conversion/JpegEntropy.h"
 #include "conversion/WorkerPool.h"
 
@@ -17,27 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t minPart = 1 + data[0] % 32;
     const std::vector<std::uint8_t> input(data + 1, data + size);
 
-    std::vector<std::uint8_t> expected = input;
-    std::size_t length = 0, r = 0, marker = input.size();
-    while (r < input.size()) {
-        if (input[r] != 0xFF) {
-            expected[length++] = input[r++];
-            continue;
-        }
-        if (r + 1 == input.size() || input[r + 1] != 0) {
-            marker = r;
-            break;
-        }
-        expected[length++] = 0xFF;
-        r += 2;
-    }
+    const OnePass expected = UnstuffInOnePass(input);
 
     std::vector<std::uint8_t> bytes = input;
     const Unstuffed got = UnstuffScanData(bytes.data(), bytes.size(), pool, minPart);
     const auto at = [](auto& v, std::size_t i) { return v.begin() + static_cast<long>(i); };
-    if (got.marker != marker || got.length != length ||
-        !std::equal(bytes.begin(), at(bytes, length), expected.begin()) ||
-        !std::equal(at(bytes, marker), bytes.end(), at(input, marker)))
+    if (got.marker != expected.marker || got.length != expected.bytes.size() ||
+        !std::equal(bytes.begin(), at(bytes, got.length), expected.bytes.begin()) ||
+        !std::equal(at(bytes, got.marker), bytes.end(), at(input, got.marker)))
         std::abort();
     return 0;
 }

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include <jpeglib.h>
 
 #include "JpegSamples.h"
+#include "OnePassUnstuff.h"
 
 #include "conversion/JpegDecoder.h"
 #include "conversion/JpegEntropy.h"
@@ -257,23 +257,6 @@ TEST(JpegBands, McuStartsFoundOnManyThreadsAreTheTrueOnes)
 // marker on as they were; pairs and markers fall on the parts' edges too.
 TEST(JpegBands, UnstuffedInPartsAsInOnePass)
 {
-    // One pass from the front, as the decoder did it before parts.
-    auto onePass = [](std::vector<std::uint8_t> d) {
-        std::size_t w = 0, r = 0, marker = d.size();
-        while (r < d.size()) {
-            if (d[r] != 0xFF) {
-                d[w++] = d[r++];
-                continue;
-            }
-            if (r + 1 == d.size() || d[r + 1] != 0) {
-                marker = r;
-                break;
-            }
-            d[w++] = 0xFF;
-            r += 2;
-        }
-        return std::tuple{std::vector<std::uint8_t>(d.begin(), d.begin() + static_cast<long>(w)), marker};
-    };
     WorkerPool pool(3);
     std::srand(7);
     for (int round = 0; round < 3000; ++round) {
@@ -290,13 +273,14 @@ TEST(JpegBands, UnstuffedInPartsAsInOnePass)
         }
         if (round % 5 == 0 && !data.empty())
             data.back() = 0xFF;
-        const auto [expected, marker] = onePass(data);
+        const OnePass expected = UnstuffInOnePass(data);
+        const std::size_t marker = expected.marker;
         for (const std::size_t minPart : {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{50}}) {
             std::vector<std::uint8_t> bytes = data;
             const Unstuffed got = UnstuffScanData(bytes.data(), bytes.size(), pool, minPart);
             ASSERT_EQ(got.marker, marker) << "round " << round << ", parts of " << minPart;
             ASSERT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(got.length)),
-                      expected)
+                      expected.bytes)
                 << "round " << round << ", parts of " << minPart;
             ASSERT_TRUE(std::equal(bytes.begin() + static_cast<long>(marker), bytes.end(),
                                    data.begin() + static_cast<long>(marker)))
