@@ -270,6 +270,9 @@ Unstuffed UnstuffScanData(std::uint8_t* data, std::size_t size, WorkerPool& pool
     });
     const std::size_t marker = *std::min_element(markers.begin(), markers.end());
     // Each part before it unstuffed in place, then moved down in order.
+    // Whether a part begins with the zero byte of a pair begun in the part
+    // before is read first: once the parts write, the byte before a part
+    // may have been written over.
     std::vector<std::size_t> from(parts), kept(parts, 0);
     for (std::size_t p = 0; p < parts; ++p)
         from[p] = begin[p] + (p > 0 && begin[p] < marker && data[begin[p] - 1] == 0xFF ? 1 : 0);

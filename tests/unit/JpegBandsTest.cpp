@@ -63,7 +63,10 @@ struct CallLog final : RowSink {
     bool askedFirst = false;
     bool several = false;      // says it draws several canvases
 
-    CallLog(int every, int minWidth = 0, int minHeight = 0) : every(every), minWidth(minWidth), minHeight(minHeight) {}
+    CallLog(int every, int minWidth = 0, int minHeight = 0, bool several = false)
+        : every(every), minWidth(minWidth), minHeight(minHeight), several(several)
+    {
+    }
     bool Begin(int width, int height) override
     {
         calls += "begin " + std::to_string(width) + "x" + std::to_string(height) + "\n";
@@ -98,9 +101,9 @@ struct Outcome {
 };
 
 Outcome Decode(const std::vector<std::uint8_t>& jpeg, const JpegThreads& threads, int every = 1, int minWidth = 0,
-               int minHeight = 0)
+               int minHeight = 0, bool several = false)
 {
-    Outcome o{0, CallLog(every, minWidth, minHeight)};
+    Outcome o{0, CallLog(every, minWidth, minHeight, several)};
     MemoryStream stream(jpeg.data(), jpeg.size());
     o.code = DecodeJpeg(stream, o.log, JpegLimits(), ExifTurn::Ignore, threads);
     return o;
@@ -177,10 +180,7 @@ TEST(JpegBands, FaultyFilesDecodeAsOnOneThread)
     const Outcome reduced = Decode(good, JpegThreads{4, 0}, 1, 100, 80);
     EXPECT_FALSE(fullSize.log.askedFirst);
     EXPECT_TRUE(reduced.log.askedFirst);
-    Outcome several{0, CallLog(3)};
-    several.log.several = true;
-    MemoryStream stream(good.data(), good.size());
-    several.code = DecodeJpeg(stream, several.log, JpegLimits(), ExifTurn::Ignore, JpegThreads{4, 0});
+    const Outcome several = Decode(good, JpegThreads{4, 0}, 3, 0, 0, true);
     const Outcome one = Decode(good, kOneThread, 3);
     EXPECT_TRUE(several.log.askedFirst);
     EXPECT_EQ(several.log.calls, one.log.calls);

@@ -16,6 +16,16 @@ using samples::Bytes;
 using samples::TileFile;
 using samples::TwelveTiles;
 
+namespace {
+
+// An HD tile's name as a package holds it: in the first row, its column's letter.
+std::wstring HdTileEntry(int column)
+{
+    return L"background\\velmora_1_" + std::wstring(1, static_cast<wchar_t>(L'a' + column)) + L"_loading.tga";
+}
+
+}  // namespace
+
 // A background packed as it stands comes back as it stood, absent tiles
 // included; a whole one packs exactly as MakeStockPackage packs its files.
 TEST(TilePackage, KeepsPresentAndAbsentTiles)
@@ -63,9 +73,7 @@ TEST(TilePackage, PacksTheSameOnThreads)
             background.tiles[i] = TileFile(i, 5000 + 100 * i);
     background.withHd = true;
     for (int i = 0; i < 20; ++i)
-        background.hdFiles.push_back({L"background\\velmora_1_" + std::wstring(1, static_cast<wchar_t>(L'a' + i)) +
-                                          L"_loading.tga",
-                                      TileFile(i, 3000)});
+        background.hdFiles.push_back({HdTileEntry(i), TileFile(i, 3000)});
     background.hdFiles.push_back({kHdLayoutFileNames[0], Bytes{'r', 'e', 's'}});
     const Bytes alone = PackBackground(background, Z_BEST_SPEED);
     WorkerPool pool(3);
@@ -89,8 +97,7 @@ TEST(TilePackage, ReadsHdFilesAsItPacksThem)
     std::vector<HdFile> there;
     std::vector<HdFileToRead> toRead;
     for (int i = 0; i < 8; ++i) {
-        const std::wstring name =
-            L"background\\velmora_1_" + std::wstring(1, static_cast<wchar_t>(L'a' + i)) + L"_loading.tga";
+        const std::wstring name = HdTileEntry(i);
         const Bytes bytes = TileFile(i, 2000 + 500 * i);
         if (i == 2) {
             toRead.push_back({name, [] { return std::optional<Bytes>(); }});
