@@ -54,9 +54,18 @@ struct Measure {
     double median = 0;   // of several runs' seconds
 };
 
+// Under Wine a process is still being torn down for a while after it is
+// seen to end, its windows leaving the desktop and its memory going. A run
+// started at once pays for that: in turns, the conversion's run, which
+// follows Velmora.exe's idle run, started 70 ms later than the idle run did
+// (medians of nine), while the idle run follows the decoder, a console
+// program. Each run waits for the machine to settle first.
+constexpr DWORD kSettleMs = 300;
+
 // Seconds from the start of the process to its end, and its peak memory.
 Measure Run(const std::wstring& exe, const std::wstring& arguments)
 {
+    Sleep(kSettleMs);
     std::wstring line = L"\"" + exe + L"\" " + arguments;
     STARTUPINFOW startup{sizeof(startup)};
     PROCESS_INFORMATION info{};
@@ -152,6 +161,16 @@ int wmain(int argc, wchar_t** argv)
     if (argc < 3) {
         std::fwprintf(stderr, L"usage: ProcessBench <build folder> <picture>...\n");
         return 2;
+    }
+    // A Windows session keeps its desktop (explorer) up all along. Wine
+    // starts one with the first program that opens a window and ends it
+    // soon after the last such program has ended, so each run would also
+    // pay for starting the desktop again, 200 to 700 ms here, and that
+    // spread would swamp the conversion's own time. A hidden window of the
+    // bench's own keeps the desktop up from the first run to the last.
+    if (!CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr)) {
+        std::fwprintf(stderr, L"cannot open a window to keep the desktop up\n");
+        return 1;
     }
     const std::wstring build = Folder(argv[1]);
     // A game folder of its own beside the programs.
