@@ -25,7 +25,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     form2.Create();
     form1.Show();
     RunMessageLoop();
-    DestroyWindow(form2.Handle());
-    DestroyWindow(form1.Handle());
+    // The windows are left to the system, which takes them down with the
+    // process: the main window is hidden by now, no window of the program
+    // has anything to do as it goes, and destroying the two forms' controls
+    // one by one kept the process alive 50 to 170 ms longer under Wine.
+    // Nothing runs this thread's messages from here on.
     return 0;
 }
