@@ -57,8 +57,8 @@ struct Measure {
 // Under Wine a process is still being torn down for a while after it is
 // seen to end, its windows leaving the desktop and its memory going. A run
 // started at once pays for that: in turns, the conversion's run, which
-// follows Velmora.exe's idle run, started 70 ms later than the idle run did
-// (medians of nine), while the idle run follows the decoder, a console
+// follows Velmora.exe's idle run, often reached its own code 70 to 200 ms
+// later (medians) than the idle run, which follows the decoder, a console
 // program. Each run waits for the machine to settle first.
 constexpr DWORD kSettleMs = 300;
 
@@ -77,7 +77,9 @@ Measure Run(const std::wstring& exe, const std::wstring& arguments)
     }
     const KernelHandle process(info.hProcess), thread(info.hThread);
     // The peak is read while the process runs as well as after: under Wine a
-    // process that has ended cannot always tell it any more.
+    // process that has ended cannot always tell it any more, and one that
+    // lives 30 ms (the decoder on a missing file) can end between two
+    // readings. Only Velmora.exe's peaks are used (see Runs).
     double peak = 0;
     auto readPeak = [&] {
         PROCESS_MEMORY_COUNTERS memory{};
@@ -94,15 +96,10 @@ Measure Run(const std::wstring& exe, const std::wstring& arguments)
     }
     const auto end = std::chrono::steady_clock::now();
     readPeak();
-    // A run that failed or whose memory cannot be read would pass for the
-    // fastest or the leanest: the measurement stops instead.
+    // A run that failed would pass for the fastest: the measurement stops.
     DWORD code = 0;
     if (!GetExitCodeProcess(process.get(), &code) || code != 0) {
         std::fwprintf(stderr, L"%ls %ls ended with code %lu\n", exe.c_str(), arguments.c_str(), code);
-        std::exit(1);
-    }
-    if (peak == 0) {
-        std::fwprintf(stderr, L"cannot read the memory of %ls %ls\n", exe.c_str(), arguments.c_str());
         std::exit(1);
     }
     return {std::chrono::duration<double>(end - start).count(), peak / (1024.0 * 1024.0)};
@@ -124,7 +121,8 @@ void WriteSettings(const std::wstring& file, const std::wstring& settings)
     }
 }
 
-// The best time of several runs, their median, and the highest peak of memory.
+// The best time of several runs, their median, and the highest peak of
+// memory; 0 when it could be read in none of them.
 struct Runs {
     std::vector<double> seconds;
     double peakMiB = 0;
@@ -154,6 +152,16 @@ std::vector<Measure> InTurns(const std::vector<std::pair<std::wstring, std::wstr
     return measures;
 }
 
+// A peak that could not be read would pass for the leanest: the
+// measurement stops instead.
+void NeedPeak(const Measure& measure, const std::wstring& what)
+{
+    if (measure.peakMiB == 0) {
+        std::fwprintf(stderr, L"cannot read the memory of Velmora.exe %ls\n", what.c_str());
+        std::exit(1);
+    }
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -163,12 +171,13 @@ int wmain(int argc, wchar_t** argv)
         return 2;
     }
     // A Windows session keeps its desktop (explorer) up all along. Wine
-    // starts one with the first program that opens a window and ends it
-    // soon after the last such program has ended, so each run would also
-    // pay for starting the desktop again, 200 to 700 ms here, and that
-    // spread would swamp the conversion's own time. A hidden window of the
-    // bench's own keeps the desktop up from the first run to the last.
-    if (!CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr)) {
+    // starts one with the first program that opens a window and ends it a
+    // second after the last such program has ended; should the runs ever
+    // leave such a gap (a slow spell, the settling before each run), each
+    // would also pay for starting the desktop again, 200 to 700 ms here. A
+    // window of the bench's own keeps the desktop up from the first run to
+    // the last; a message-only one, which no broadcast waits for.
+    if (!CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr)) {
         std::fwprintf(stderr, L"cannot open a window to keep the desktop up\n");
         return 1;
     }
@@ -191,6 +200,7 @@ int wmain(int argc, wchar_t** argv)
     const std::pair<std::wstring, std::wstring> velmoraIdle{velmora, L"/setbg \"" + missing + L"\""};
     const std::pair<std::wstring, std::wstring> decoderIdle{decoder, L"\"" + missing + L"\""};
     const std::vector<Measure> starts = InTurns({velmoraIdle, decoderIdle});
+    NeedPeak(starts[0], velmoraIdle.second);
     std::wprintf(L"whole process under Wine, best of %d runs (\"medians\": the ratio of their medians), start-up "
                  L"subtracted (Velmora.exe %.0f ms, DecodeOnly.exe %.0f ms, measured again beside each row); "
                  L"memory: peak working set above the idle run (%.0f MiB)\n",
@@ -224,6 +234,8 @@ int wmain(int argc, wchar_t** argv)
         Run(converting.first, converting.second);
         const std::vector<Measure> m = decode < 0 ? InTurns({velmoraIdle, converting, decoderIdle, decoding})
                                                   : InTurns({velmoraIdle, converting});
+        NeedPeak(m[0], velmoraIdle.second);
+        NeedPeak(m[1], converting.second);
         const double convert = m[1].seconds - m[0].seconds;
         const double convertMedian = m[1].median - m[0].median;
         double decodeMedian = decode;
