@@ -79,7 +79,7 @@ Measure Run(const std::wstring& exe, const std::wstring& arguments)
     // The peak is read while the process runs as well as after: under Wine a
     // process that has ended cannot always tell it any more, and one that
     // lives 30 ms (the decoder on a missing file) can end between two
-    // readings. Only Velmora.exe's peaks are used (see Runs).
+    // readings. Only Velmora.exe's peaks are used (see NeedPeak).
     double peak = 0;
     auto readPeak = [&] {
         PROCESS_MEMORY_COUNTERS memory{};
