@@ -33,10 +33,13 @@ bash "$here/wine-up.sh"
 trap 'bash "$here/wine-up.sh" stop' EXIT
 source "$here/wine-env.sh"
 win() { winepath -w "$1" 2>/dev/null; }
+photo="$(win "$samples/photo-6000x4000.jpg")" restarts="$(win "$samples/photo-6000x4000-restarts.jpg")"
+crafted=("$(win "$samples/crafted-2000x1008-444-40MiB.jpg")" "$(win "$samples/crafted-3000x2000-420-60MiB.jpg")"
+  "$(win "$samples/crafted-2000x1008-444-40MiB-restarts.jpg")")
+hd=HdBackground=1,HdWidth=1920,HdHeight=1080
 bash "$here/wine-run.sh" "$b/win64/ProcessBench.exe" "$(win "$b/win64")" \
-  "$(win "$samples/photo-800x600.jpg")" "$(win "$samples/photo-6000x4000.jpg")" \
+  "$(win "$samples/photo-800x600.jpg")" "$photo" "$restarts" "${crafted[@]}" \
   "--yardstick=ImageMagick read:$magick_ms" "$(win "$png")" \
-  "--settings=smoothed:Smooth=1" "$(win "$samples/photo-6000x4000.jpg")" \
-  "--settings=HD 1920x1080:HdBackground=1,HdWidth=1920,HdHeight=1080" "$(win "$samples/photo-6000x4000.jpg")" \
-  "--settings=HD 1920x1080 smoothed:HdBackground=1,HdWidth=1920,HdHeight=1080,Smooth=1" \
-  "$(win "$samples/photo-6000x4000.jpg")"
+  "--settings=smoothed:Smooth=1" "$photo" "$restarts" \
+  "--settings=HD 1920x1080:$hd" "$photo" "$restarts" "${crafted[@]}" \
+  "--settings=HD 1920x1080 smoothed:$hd,Smooth=1" "$photo" "$restarts"

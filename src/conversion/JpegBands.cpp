@@ -4,58 +4,22 @@
 #include <csetjmp>
 #include <cstring>
 #include <mutex>
+#include <numeric>
 
 #include <jerror.h>
 
-#include "conversion/JpegEntropy.h"
+#include "conversion/JpegRestarts.h"
 #include "conversion/WorkerPool.h"
-
-// libjpeg's entropy decoder module as its other modules see it (jpegint.h;
-// the same since libjpeg 6b): the band decoder wraps its MCU reader to put
-// back the DC values a band's first blocks are predicted from.
-struct jpeg_entropy_decoder {
-    void (*start_pass)(j_decompress_ptr cinfo);
-    boolean (*decode_mcu)(j_decompress_ptr cinfo, JBLOCKROW* MCU_data);
-    boolean insufficient_data;
-};
 
 namespace {
 
-bool ScanLayout(const jpeg_decompress_struct& cinfo, HuffmanTable (&dc)[NUM_HUFF_TBLS],
-                HuffmanTable (&ac)[NUM_HUFF_TBLS], McuLayout& layout)
-{
-    bool built[2][NUM_HUFF_TBLS] = {};
-    layout.blocks = 0;
-    for (int c = 0; c < cinfo.comps_in_scan; ++c) {
-        const jpeg_component_info* comp = cinfo.cur_comp_info[c];
-        const int d = comp->dc_tbl_no, a = comp->ac_tbl_no;
-        if (d < 0 || d >= NUM_HUFF_TBLS || a < 0 || a >= NUM_HUFF_TBLS || !cinfo.dc_huff_tbl_ptrs[d] ||
-            !cinfo.ac_huff_tbl_ptrs[a])
-            return false;
-        if (!built[0][d] && !dc[d].Build(cinfo.dc_huff_tbl_ptrs[d]->bits, cinfo.dc_huff_tbl_ptrs[d]->huffval, true))
-            return false;
-        if (!built[1][a] && !ac[a].Build(cinfo.ac_huff_tbl_ptrs[a]->bits, cinfo.ac_huff_tbl_ptrs[a]->huffval, false))
-            return false;
-        built[0][d] = built[1][a] = true;
-        for (int b = 0; b < comp->h_samp_factor * comp->v_samp_factor; ++b) {
-            if (layout.blocks == McuLayout::kMaxBlocks)
-                return false;
-            layout.dc[layout.blocks] = &dc[d];
-            layout.ac[layout.blocks] = &ac[a];
-            layout.component[layout.blocks] = c;
-            ++layout.blocks;
-        }
-    }
-    return true;
-}
-
 // Whether a band must decode the MCU rows above and below its own: only
 // libjpeg's upsampling of a component taller than it is stored reads rows
-// of its neighbours (jdsample.c; its IDCT and colour conversion keep to each
-// row). Once the output dimensions are worked out, each component's IDCT
-// scaling is known; reduced pictures have their colour scaled up in the IDCT
-// itself and need none. Any vertical upsampling at all keeps them, whether
-// or not its kind reads them.
+// of its neighbours (its IDCT and colour conversion keep to each row). Once
+// the output dimensions are worked out, each component's IDCT scaling is
+// known; reduced pictures have their colour scaled up in the IDCT itself
+// and need none. Any vertical upsampling at all keeps them, whether or not
+// its kind reads them.
 bool BandsNeedNeighbours(const jpeg_decompress_struct& cinfo)
 {
     for (int c = 0; c < cinfo.num_components; ++c) {
@@ -90,9 +54,9 @@ void PutHuffman(std::vector<std::uint8_t>& out, const JHUFF_TBL& table, int id)
     out.insert(out.end(), table.huffval, table.huffval + count);
 }
 
-// The header of every band: the picture's tables, frame and scan as libjpeg
-// read them, without anything else the file held. A band's height goes in
-// the two bytes at `heightAt`.
+// The header of every band: the picture's tables, frame, restart interval
+// and scan as libjpeg read them, without anything else the file held. A
+// band's height goes in the two bytes at `heightAt`.
 struct BandHeader {
     std::vector<std::uint8_t> bytes;
     std::size_t heightAt = 0;
@@ -128,6 +92,9 @@ BandHeader MakeBandHeader(const jpeg_decompress_struct& cinfo)
             PutHuffman(out, *cinfo.ac_huff_tbl_ptrs[comp.ac_tbl_no], 0x10 | comp.ac_tbl_no);
         dc[comp.dc_tbl_no] = ac[comp.ac_tbl_no] = true;
     }
+    out.insert(out.end(), {0xFF, 0xDD});
+    Put16(out, 4);
+    Put16(out, cinfo.restart_interval);
     out.insert(out.end(), {0xFF, 0xC0});
     Put16(out, 8 + 3u * static_cast<unsigned>(cinfo.num_components));
     out.push_back(8);
@@ -153,70 +120,20 @@ BandHeader MakeBandHeader(const jpeg_decompress_struct& cinfo)
     return header;
 }
 
-// The eight bytes from byte `i` of `in` shifted left by `shift` bits, the
-// first byte highest.
-std::uint64_t ShiftedWord(const std::uint8_t* in, std::size_t i, unsigned shift)
-{
-    std::uint64_t word;
-    std::memcpy(&word, in + i, 8);
-    word = __builtin_bswap64(word);
-    return shift == 0 ? word : word << shift | in[i + 8] >> (8 - shift);
-}
-
-// Writes the data's bits [from, to) at `p`, stuffed again, eight bytes at a
-// time where none of them is 0xFF; at the `end`, the last byte filled with 1
-// bits and the end-of-image marker after it. Elsewhere `to - from` must be
-// whole bytes. Writes at most twice the bytes, and two more; returns where
-// it stopped.
-std::uint8_t* PutBits(std::uint8_t* p, const std::uint8_t* data, std::uint64_t from, std::uint64_t to, bool end)
-{
-    const std::size_t bytes = static_cast<std::size_t>((to - from + 7) / 8);
-    const std::uint8_t* in = data + from / 8;
-    const unsigned shift = static_cast<unsigned>(from & 7);
-    const std::size_t words = bytes > 0 ? (bytes - 1) / 8 : 0;   // the last byte is written alone
-    for (std::size_t w = 0; w < words; ++w) {
-        const std::uint64_t word = ShiftedWord(in, w * 8, shift);
-        if (!HasByteFF(word)) {
-            const std::uint64_t stored = __builtin_bswap64(word);
-            std::memcpy(p, &stored, 8);
-            p += 8;
-            continue;
-        }
-        for (int b = 7; b >= 0; --b) {
-            const auto byte = static_cast<std::uint8_t>(word >> (8 * b));
-            *p++ = byte;
-            if (byte == 0xFF)
-                *p++ = 0;
-        }
-    }
-    for (std::size_t i = words * 8; i < bytes; ++i) {
-        auto byte = static_cast<std::uint8_t>(shift == 0 ? in[i] : (in[i] << shift | in[i + 1] >> (8 - shift)));
-        if (i + 1 == bytes && (to - from) % 8 != 0)
-            byte |= static_cast<std::uint8_t>(0xFF >> ((to - from) % 8));
-        *p++ = byte;
-        if (byte == 0xFF)
-            *p++ = 0;
-    }
-    if (end) {
-        *p++ = 0xFF;
-        *p++ = JPEG_EOI;
-    }
-    return p;
-}
-
-// A band's bytes as libjpeg reads them, made a piece at a time so that a
-// band needs no copy of its data: its header, then its bits stuffed again,
-// then the end-of-image marker.
-constexpr std::size_t kPieceBytes = 64 * 1024;
-
+// A band's bytes as libjpeg reads them, without a copy of its data: its
+// header, then its intervals straight from the file's bytes, the restart
+// markers between them numbered again from RST0 as the band's own, then the
+// end-of-image marker. The file's bytes were indexed, so every 0xFF byte in
+// them is a stuffed zero's or a restart marker's.
 struct BandSource {
     jpeg_source_mgr pub;
     const std::uint8_t* header;
     std::size_t headerSize;
-    const std::uint8_t* data;
-    std::uint64_t next, to;    // the bits still to give
+    const std::uint8_t* next;   // of the band's bytes still to give
+    const std::uint8_t* end;
+    std::uint8_t marker[2];     // the band's own restart marker
+    int markers;                // given so far
     bool headerGiven;
-    std::uint8_t* piece;       // 2 * kPieceBytes + 2 bytes
 };
 
 void BandSourceStart(j_decompress_ptr) {}
@@ -230,18 +147,35 @@ boolean BandSourceFill(j_decompress_ptr cinfo)
         src->headerGiven = true;
         src->pub.next_input_byte = src->header;
         src->pub.bytes_in_buffer = src->headerSize;
-    } else if (src->next < src->to) {
-        const std::uint64_t until = std::min(src->to, src->next + kPieceBytes * 8);
-        const std::uint8_t* p = PutBits(src->piece, src->data, src->next, until, until == src->to);
-        src->next = until;
-        src->pub.next_input_byte = src->piece;
-        src->pub.bytes_in_buffer = static_cast<std::size_t>(p - src->piece);
-    } else {
-        // Read past the end, which the marker above ends: as libjpeg's own
-        // sources do, more end markers.
+        return TRUE;
+    }
+    if (src->next >= src->end) {
+        // At the end, and read past it as libjpeg's own sources are: end
+        // markers.
         src->pub.next_input_byte = kEnd;
         src->pub.bytes_in_buffer = sizeof kEnd;
+        return TRUE;
     }
+    if (src->next[0] == 0xFF && src->next[1] != 0x00) {
+        src->marker[0] = 0xFF;
+        src->marker[1] = static_cast<std::uint8_t>(JPEG_RST0 + src->markers++ % 8);
+        src->next += 2;
+        src->pub.next_input_byte = src->marker;
+        src->pub.bytes_in_buffer = sizeof src->marker;
+        return TRUE;
+    }
+    // Up to the next restart marker, or the end.
+    const std::uint8_t* p = src->next;
+    for (;;) {
+        p = static_cast<const std::uint8_t*>(std::memchr(p, 0xFF, static_cast<std::size_t>(src->end - p)));
+        if (!p || p[1] != 0x00)
+            break;
+        p += 2;
+    }
+    const std::uint8_t* until = p ? p : src->end;
+    src->pub.next_input_byte = src->next;
+    src->pub.bytes_in_buffer = static_cast<std::size_t>(until - src->next);
+    src->next = until;
     return TRUE;
 }
 
@@ -258,13 +192,15 @@ void BandSourceSkip(j_decompress_ptr cinfo, long count)
     }
 }
 
-// One band: the picture's MCU rows [top, bottom) decoded, its output rows
-// [keepFrom, keepTo) kept where wanted.
+// One band: the picture's MCU rows [top, bottom) decoded from the bytes
+// [from, to) of the scan, its output rows [keepFrom, keepTo) kept where
+// wanted.
 struct Band {
     int top, bottom;
     int keepFrom, keepTo;
+    std::size_t from, to;
     std::vector<std::uint32_t>* rows;  // the wanted kept rows, one after another
-    int code = 0;                      // libjpeg's error, or 0
+    bool sound = false;                // decoded without a warning or an error
     bool done = false;
 };
 
@@ -274,40 +210,20 @@ struct BandErrors {
 };
 
 void BandErrorExit(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<BandErrors*>(cinfo->err)->jump, 1); }
-void BandIgnoreMessage(j_common_ptr, int) {}
+void BandCountWarning(j_common_ptr cinfo, int level)
+{
+    if (level < 0)
+        ++cinfo->err->num_warnings;
+}
 void BandIgnoreOutput(j_common_ptr) {}
 
-// The band decoder's own state, reached through client_data.
-struct BandDecoding {
-    boolean (*decodeMcu)(j_decompress_ptr, JBLOCKROW*);
-    std::uint32_t dc[3];
-};
-
-// libjpeg's MCU reader, then each block's DC value moved by the value the
-// band's data are predicted from (in libjpeg's 16-bit coefficients, where a
-// sum wraps as it would have from the front).
-boolean DecodeMcuInBand(j_decompress_ptr cinfo, JBLOCKROW* data)
-{
-    const auto* band = static_cast<const BandDecoding*>(cinfo->client_data);
-    if (!band->decodeMcu(cinfo, data))
-        return FALSE;
-    if (data)
-        for (int b = 0; b < cinfo->blocks_in_MCU; ++b) {
-            JCOEF& value = data[b][0][0];
-            value = static_cast<JCOEF>(static_cast<std::uint16_t>(
-                static_cast<std::uint16_t>(value) + band->dc[cinfo->MCU_membership[b]]));
-        }
-    return TRUE;
-}
-
 // The wanted rows that bands decoded ahead of the one being handed on keep
-// at most, all bands together, when the band's height is chosen: at full
-// width, 24 KB a row for a 6000-pixel photo.
+// at most, all bands together: at full width, 24 KB a row for a 6000-pixel
+// photo.
 constexpr std::uint64_t kRowsInFlight = 4u << 20;
 
 struct ThreadBuffers {
     std::vector<std::uint8_t> header;
-    std::vector<std::uint8_t> piece;
     std::vector<std::uint32_t> scratch;
 };
 
@@ -315,25 +231,26 @@ struct BandJob {
     const jpeg_decompress_struct* picture;
     BandSource* source;
     const std::vector<bool>* wanted;
-    const McuStart* start;     // of the band's first MCU, with the DC values it is predicted from
     int firstRow;              // the band picture's first output row in the picture
     Band* band;
     std::uint32_t* scratch;    // one row for rows nobody wants
 };
 
 // libjpeg on one band, with nothing but plain data below the jump point.
-int DecodeBand(const BandJob* job)
+// Every row of the band picture is decoded and the end marker read, so that
+// libjpeg has seen each of the band's intervals end where the index says.
+// True when it did so without a warning.
+bool DecodeBand(const BandJob* job)
 {
     jpeg_decompress_struct cinfo;
     BandErrors err;
     cinfo.err = jpeg_std_error(&err.pub);
     err.pub.error_exit = BandErrorExit;
-    err.pub.emit_message = BandIgnoreMessage;
+    err.pub.emit_message = BandCountWarning;
     err.pub.output_message = BandIgnoreOutput;
     if (setjmp(err.jump)) {
-        const int code = err.pub.msg_code;
         jpeg_destroy_decompress(&cinfo);
-        return code;
+        return false;
     }
     jpeg_create_decompress(&cinfo);
     cinfo.mem->max_memory_to_use = job->picture->mem->max_memory_to_use;
@@ -348,18 +265,14 @@ int DecodeBand(const BandJob* job)
     cinfo.do_fancy_upsampling = picture.do_fancy_upsampling;
     cinfo.do_block_smoothing = picture.do_block_smoothing;
     jpeg_start_decompress(&cinfo);
-    BandDecoding decoding{cinfo.entropy->decode_mcu, {}};
-    for (int c = 0; c < 3; ++c)
-        decoding.dc[c] = static_cast<std::uint32_t>(job->start->dc[c]);
-    cinfo.client_data = &decoding;
-    cinfo.entropy->decode_mcu = DecodeMcuInBand;
 
     Band& band = *job->band;
     const std::vector<bool>& wanted = *job->wanted;
     std::uint32_t* out = band.rows->data();
     const JDIMENSION width = cinfo.output_width;
-    for (int y = job->firstRow; y < band.keepTo; ++y) {
-        const bool keep = y >= band.keepFrom && wanted[static_cast<std::size_t>(y)];
+    const int end = job->firstRow + static_cast<int>(cinfo.output_height);
+    for (int y = job->firstRow; y < end; ++y) {
+        const bool keep = y >= band.keepFrom && y < band.keepTo && wanted[static_cast<std::size_t>(y)];
         JSAMPROW row = reinterpret_cast<JSAMPROW>(keep ? out : job->scratch);
         jpeg_read_scanlines(&cinfo, &row, 1);
         if (!keep)
@@ -368,8 +281,10 @@ int DecodeBand(const BandJob* job)
             out[x] &= 0x00FFFFFF;
         out += width;
     }
+    jpeg_finish_decompress(&cinfo);
+    const bool sound = err.pub.num_warnings == 0;
     jpeg_destroy_decompress(&cinfo);
-    return 0;
+    return sound;
 }
 
 // Bands decoded on worker threads in order, at most `slots` of them ahead
@@ -435,11 +350,77 @@ private:
     bool stopped_ = false;
 };
 
+struct Geometry {
+    int mcuHeight;
+    int mcuRows;
+    int rowsPerMcu;   // output rows; libjpeg's reductions divide an MCU's height
+    int width, height;
+};
+
+Geometry GeometryOf(const jpeg_decompress_struct& cinfo)
+{
+    Geometry g;
+    g.mcuHeight = cinfo.max_v_samp_factor * DCTSIZE;
+    g.mcuRows = static_cast<int>((cinfo.image_height + g.mcuHeight - 1) / static_cast<unsigned>(g.mcuHeight));
+    g.rowsPerMcu = g.mcuHeight * static_cast<int>(cinfo.scale_num) / static_cast<int>(cinfo.scale_denom);
+    g.width = static_cast<int>(cinfo.output_width);
+    g.height = static_cast<int>(cinfo.output_height);
+    return g;
+}
+
+std::uint64_t McusPerRow(const jpeg_decompress_struct& cinfo)
+{
+    const unsigned mcuWidth = static_cast<unsigned>(cinfo.max_h_samp_factor * DCTSIZE);
+    return (cinfo.image_width + mcuWidth - 1) / mcuWidth;
+}
+
+// The band height in MCU rows, a whole number of periods: a few bands a
+// thread, not so thin that the MCU rows above and below, which each band
+// decodes as well, cost much, and keeping kRowsInFlight bytes of wanted
+// rows in all, a band's worth for each of `slots`.
+int BandHeight(const Geometry& g, std::uint64_t wantedRows, int threads, int periodRows, int bandRows)
+{
+    if (bandRows <= 0) {
+        const std::uint64_t slotBytes = kRowsInFlight / static_cast<unsigned>(threads);
+        bandRows = std::clamp((g.mcuRows + 3 * threads - 1) / (3 * threads), 2, 32);
+        while (bandRows > 4 && wantedRows * static_cast<unsigned>(bandRows) / static_cast<unsigned>(g.mcuRows) *
+                                       static_cast<unsigned>(g.width) * 4 >
+                                   slotBytes)
+            --bandRows;
+    }
+    return (bandRows + periodRows - 1) / periodRows * periodRows;
+}
+
+// The bands of `bandRows` MCU rows each, with a period of rows above and
+// below where the colour needs them, and where each one's bytes lie.
+std::vector<Band> LayOutBands(const jpeg_decompress_struct& cinfo, const Geometry& g, const RestartIndex& index,
+                              int periodRows, int bandRows)
+{
+    std::vector<Band> bands;
+    const int neighbours = BandsNeedNeighbours(cinfo) ? periodRows : 0;
+    // An interval's marker, two bytes, stands just before the next one's start.
+    auto bytesBefore = [&](int row) {
+        return row == g.mcuRows ? index.end : index.starts[static_cast<std::size_t>(row / periodRows)] - 2;
+    };
+    for (int first = 0; first < g.mcuRows; first += bandRows) {
+        const int last = std::min(g.mcuRows, first + bandRows);
+        Band band;
+        band.top = std::max(0, first - neighbours);
+        band.bottom = std::min(g.mcuRows, last + neighbours);
+        band.keepFrom = first * g.rowsPerMcu;
+        band.keepTo = std::min(g.height, last * g.rowsPerMcu);
+        band.from = index.starts[static_cast<std::size_t>(band.top / periodRows)];
+        band.to = bytesBefore(band.bottom);
+        bands.push_back(band);
+    }
+    return bands;
+}
+
 }  // namespace
 
-bool CanDecodeInBands(const jpeg_decompress_struct& cinfo)
+bool CanDecodeInBands(const jpeg_decompress_struct& cinfo, int maxPeriod, int& periodRows)
 {
-    if (cinfo.progressive_mode || cinfo.arith_code || cinfo.data_precision != 8 || cinfo.restart_interval != 0 ||
+    if (cinfo.progressive_mode || cinfo.arith_code || cinfo.data_precision != 8 || cinfo.restart_interval == 0 ||
         cinfo.num_components != 3 || cinfo.comps_in_scan != 3 || cinfo.out_color_space != JCS_EXT_BGRX ||
         cinfo.image_height > 65535)
         return false;
@@ -448,66 +429,63 @@ bool CanDecodeInBands(const jpeg_decompress_struct& cinfo)
         if (q < 0 || q >= NUM_QUANT_TBLS || !cinfo.quant_tbl_ptrs[q])
             return false;
     }
+    for (int c = 0; c < cinfo.comps_in_scan; ++c) {
+        const jpeg_component_info* comp = cinfo.cur_comp_info[c];
+        const int d = comp->dc_tbl_no, a = comp->ac_tbl_no;
+        if (d < 0 || d >= NUM_HUFF_TBLS || a < 0 || a >= NUM_HUFF_TBLS || !cinfo.dc_huff_tbl_ptrs[d] ||
+            !cinfo.ac_huff_tbl_ptrs[a])
+            return false;
+    }
+    // Row r begins an interval when r MCU rows are a whole number of intervals.
+    const std::uint64_t perRow = McusPerRow(cinfo), interval = cinfo.restart_interval;
+    const std::uint64_t period = interval / std::gcd(interval, perRow);
+    if (period > static_cast<std::uint64_t>(std::max(0, maxPeriod)))
+        return false;
+    periodRows = static_cast<int>(period);
     return true;
 }
 
-int DecodeInBands(const jpeg_decompress_struct& cinfo, const std::uint8_t* data, std::size_t size,
-                  const BandOutput& output, WorkerPool& pool, int bandRows)
+BandsOutcome DecodeInBands(const jpeg_decompress_struct& cinfo, const std::uint8_t* data, std::size_t size,
+                           int periodRows, const BandOutput& output, WorkerPool& pool, int bandRows)
 {
-    const int threads = std::max(1, pool.Threads());
-    HuffmanTable dc[NUM_HUFF_TBLS], ac[NUM_HUFF_TBLS];
-    McuLayout layout;
-    if (!ScanLayout(cinfo, dc, ac, layout))
-        return kBandsNotFound;
-    const int mcuWidth = cinfo.max_h_samp_factor * DCTSIZE, mcuHeight = cinfo.max_v_samp_factor * DCTSIZE;
-    const std::uint64_t mcusPerRow = (cinfo.image_width + mcuWidth - 1) / static_cast<unsigned>(mcuWidth);
-    const int mcuRows = static_cast<int>((cinfo.image_height + mcuHeight - 1) / static_cast<unsigned>(mcuHeight));
-    std::vector<McuStart> rowStarts;
-    if (!FindMcuStarts(data, size, layout, mcusPerRow * static_cast<unsigned>(mcuRows), mcusPerRow, threads + 1, pool,
-                       rowStarts))
-        return kBandsNotFound;
+    const Geometry g = GeometryOf(cinfo);
+    const std::uint64_t perRow = McusPerRow(cinfo), interval = cinfo.restart_interval;
+    const std::uint64_t intervals = (perRow * static_cast<unsigned>(g.mcuRows) + interval - 1) / interval;
+    RestartIndex index;
+    if (!IndexRestarts(data, size, intervals, static_cast<std::uint64_t>(periodRows) * perRow / interval, index))
+        return {BandsOutcome::FromFront, 0};
 
-    // Output rows per MCU row; libjpeg's reductions divide an MCU's height.
-    const int rowsPerMcu = mcuHeight * static_cast<int>(cinfo.scale_num) / static_cast<int>(cinfo.scale_denom);
-    const int height = static_cast<int>(cinfo.output_height), width = static_cast<int>(cinfo.output_width);
+    const int threads = std::max(1, pool.Threads());
     const std::vector<bool>& wanted = *output.wanted;
-    if (bandRows <= 0) {
-        // A few bands a thread, not so thin that the MCU rows above and
-        // below, which each band decodes as well, cost much, and keeping
-        // kRowsInFlight bytes of wanted rows in all (a band's worth for each
-        // thread, as bands wait to be handed on in order).
-        const std::uint64_t wantedRows = static_cast<std::uint64_t>(std::count(wanted.begin(), wanted.end(), true));
-        const std::uint64_t slotBytes = kRowsInFlight / static_cast<unsigned>(threads);
-        bandRows = std::clamp((mcuRows + 3 * threads - 1) / (3 * threads), 2, 32);
-        while (bandRows > 4 &&
-               wantedRows * bandRows / static_cast<unsigned>(mcuRows) * static_cast<unsigned>(width) * 4 > slotBytes)
-            --bandRows;
-    }
-    std::vector<Band> bands;
-    const int neighbours = BandsNeedNeighbours(cinfo) ? 1 : 0;
-    for (int first = 0; first < mcuRows; first += bandRows) {
-        const int last = std::min(mcuRows, first + bandRows);
-        Band band;
-        band.top = std::max(0, first - neighbours);
-        band.bottom = std::min(mcuRows, last + neighbours);
-        band.keepFrom = first * rowsPerMcu;
-        band.keepTo = std::min(height, last * rowsPerMcu);
-        bands.push_back(band);
-    }
+    const std::uint64_t wantedRows = static_cast<std::uint64_t>(std::count(wanted.begin(), wanted.end(), true));
+    bandRows = BandHeight(g, wantedRows, threads, periodRows, bandRows);
+    std::vector<Band> bands = LayOutBands(cinfo, g, index, periodRows, bandRows);
+    if (bands.size() < 2)
+        return {BandsOutcome::FromFront, 0};
+    // Band i keeps its rows in slot i % slots, free again once band i -
+    // slots has been handed on; fewer slots than threads when a band's rows
+    // are many.
+    const std::uint64_t bandBytes = static_cast<std::uint64_t>(bandRows) * static_cast<unsigned>(g.rowsPerMcu) *
+                                    static_cast<unsigned>(g.width) * 4;
+    const std::size_t slots = static_cast<std::size_t>(
+        std::min<std::uint64_t>(static_cast<unsigned>(threads), kRowsInFlight / std::max<std::uint64_t>(1, bandBytes)));
+    if (slots < 2 && threads >= 2)
+        return {BandsOutcome::FromFront, 0};
+    std::vector<std::vector<std::uint32_t>> slotRows(std::max<std::size_t>(1, slots));
+    for (std::size_t i = 0; i < bands.size(); ++i)
+        bands[i].rows = &slotRows[i % slotRows.size()];
 
     const BandHeader header = MakeBandHeader(cinfo);
-    // Each thread keeps its band's header, a piece of its bytes and a row for
-    // rows nobody wants.
-    auto decode = [&](int index, ThreadBuffers& buffers) {
-        Band& band = bands[static_cast<std::size_t>(index)];
+    // Each thread keeps its band's header and a row for rows nobody wants.
+    auto decode = [&](int i, ThreadBuffers& buffers) {
+        Band& band = bands[static_cast<std::size_t>(i)];
         try {
-            const unsigned pixels = band.bottom == mcuRows
-                                        ? cinfo.image_height - static_cast<unsigned>(band.top * mcuHeight)
-                                        : static_cast<unsigned>((band.bottom - band.top) * mcuHeight);
+            const unsigned pixels = band.bottom == g.mcuRows
+                                        ? cinfo.image_height - static_cast<unsigned>(band.top * g.mcuHeight)
+                                        : static_cast<unsigned>((band.bottom - band.top) * g.mcuHeight);
             buffers.header = header.bytes;
             buffers.header[header.heightAt] = static_cast<std::uint8_t>(pixels >> 8);
             buffers.header[header.heightAt + 1] = static_cast<std::uint8_t>(pixels);
-            buffers.piece.resize(2 * kPieceBytes + 2);
             BandSource source{};
             source.pub.init_source = BandSourceStart;
             source.pub.fill_input_buffer = BandSourceFill;
@@ -516,71 +494,53 @@ int DecodeInBands(const jpeg_decompress_struct& cinfo, const std::uint8_t* data,
             source.pub.term_source = BandSourceEnd;
             source.header = buffers.header.data();
             source.headerSize = buffers.header.size();
-            source.data = data;
-            source.next = rowStarts[static_cast<std::size_t>(band.top)].bit;
-            source.to = rowStarts[static_cast<std::size_t>(band.bottom)].bit;
-            source.piece = buffers.piece.data();
+            source.next = data + band.from;
+            source.end = data + band.to;
             std::size_t kept = 0;
             for (int y = band.keepFrom; y < band.keepTo; ++y)
                 kept += wanted[static_cast<std::size_t>(y)];
-            band.rows->resize(kept * static_cast<std::size_t>(width));
-            buffers.scratch.resize(static_cast<std::size_t>(width));
-            const McuStart* start = &rowStarts[static_cast<std::size_t>(band.top)];
-            const BandJob job{&cinfo, &source, &wanted, start, band.top * rowsPerMcu, &band, buffers.scratch.data()};
-            band.code = DecodeBand(&job);
+            band.rows->resize(kept * static_cast<std::size_t>(g.width));
+            buffers.scratch.resize(static_cast<std::size_t>(g.width));
+            const BandJob job{&cinfo, &source, &wanted, band.top * g.rowsPerMcu, &band, buffers.scratch.data()};
+            band.sound = DecodeBand(&job);
         } catch (...) {
-            band.code = JERR_OUT_OF_MEMORY;
+            band.sound = false;   // out of memory: the picture is decoded from the front
         }
     };
-    // Band i keeps its rows in slot i % slots, free again once band i -
-    // slots has been handed on.
-    const std::size_t slots = static_cast<std::size_t>(threads);
-    std::vector<std::vector<std::uint32_t>> slotRows(slots);
-    for (std::size_t i = 0; i < bands.size(); ++i)
-        bands[i].rows = &slotRows[i % slots];
-    Pipeline pipeline(bands, slots, pool.NewWaiter());
-    // However this thread leaves, the pool's threads stop and are waited
-    // for before what they use goes.
-    struct Ending {
+    Pipeline pipeline(bands, slotRows.size(), pool.NewWaiter());
+    // However this thread leaves, the workers are told to stop and are
+    // waited for before the bands and the pipeline go.
+    struct StopFirst {
         Pipeline& pipeline;
-        WorkerPool& pool;
-        ~Ending()
-        {
-            pipeline.Stop();
-            pool.Join();
-        }
-    } ending{pipeline, pool};
-    pool.OnEach([&] {
+        ~StopFirst() { pipeline.Stop(); }
+    };
+    WorkerPool::Batch workers = pool.Start(pool.Threads(), [&](int) {
         ThreadBuffers buffers;
-        for (int index; (index = pipeline.Take()) >= 0;) {
-            decode(index, buffers);
-            pipeline.Done(index);
+        for (int i; (i = pipeline.Take()) >= 0;) {
+            decode(i, buffers);
+            pipeline.Done(i);
         }
     });
+    const StopFirst stopFirst{pipeline};
 
-    int code = 0;
     ThreadBuffers buffers;
-    for (std::size_t index = 0; index < bands.size() && code == 0; ++index) {
+    for (std::size_t i = 0; i < bands.size(); ++i) {
         int taken;
-        while ((taken = pipeline.TakeOrWait(static_cast<int>(index))) >= 0) {
+        while ((taken = pipeline.TakeOrWait(static_cast<int>(i))) >= 0) {
             decode(taken, buffers);
             pipeline.Done(taken);
         }
-        if (taken == Pipeline::kStopped)
-            break;
-        Band& band = bands[index];
-        if (band.code != 0) {
-            code = band.code;
-            break;
-        }
+        const Band& band = bands[i];
+        if (taken == Pipeline::kStopped || !band.sound)
+            return {BandsOutcome::FromFront, band.keepFrom};
         const std::uint32_t* row = band.rows->data();
-        for (int y = band.keepFrom; y < band.keepTo && code == 0; ++y)
+        for (int y = band.keepFrom; y < band.keepTo; ++y)
             if (wanted[static_cast<std::size_t>(y)]) {
                 if (!output.put(output.context, y, row))
-                    code = kBandsStopped;
-                row += width;
+                    return {BandsOutcome::Stopped, y};
+                row += g.width;
             }
-        pipeline.HandedOn(static_cast<int>(index));
+        pipeline.HandedOn(static_cast<int>(i));
     }
-    return code;
+    return {BandsOutcome::Done, g.height};
 }

@@ -16,7 +16,6 @@
 
 #include "conversion/ExifOrientation.h"
 #include "conversion/JpegBands.h"
-#include "conversion/JpegEntropy.h"
 #include "conversion/WorkerPool.h"
 
 bool MemoryStream::Read(std::uint8_t* buffer, std::size_t size, std::size_t& got) noexcept
@@ -72,12 +71,22 @@ struct StreamSource {
 void InitSource(j_decompress_ptr) {}
 void TermSource(j_decompress_ptr) {}
 
+// Blocks are read whole, so that libjpeg meets the file's bytes at the same
+// places in its buffer however the stream hands them over: libjpeg-turbo's
+// Huffman decoder takes another way through data near the end of its buffer,
+// and on some damaged data the two ways give different pixels.
 boolean FillInputBuffer(j_decompress_ptr cinfo)
 {
     auto* src = reinterpret_cast<StreamSource*>(cinfo->src);
     std::size_t got = 0;
-    if (!src->stream->Read(src->buffer, kInputBlock, got))
-        ERREXIT(cinfo, JERR_FILE_READ);
+    while (got < kInputBlock) {
+        std::size_t more = 0;
+        if (!src->stream->Read(src->buffer + got, kInputBlock - got, more))
+            ERREXIT(cinfo, JERR_FILE_READ);
+        if (more == 0)
+            break;
+        got += more;
+    }
     if (got == 0) {
         // A truncated file: end it with a fake end-of-image marker.
         WARNMS(cinfo, JWRN_JPEG_EOF);
@@ -226,48 +235,31 @@ std::uint64_t NeededMemory(const jpeg_decompress_struct& cinfo)
     return bytes + static_cast<std::uint64_t>(cinfo.output_width) * (cinfo.output_components + 4) * 4;
 }
 
-// The scan's data read ahead for decoding in bands, and what gives them
-// back to libjpeg when the picture is decoded from the front after all: in
-// the caller's frame, above the jump point.
+// The rest of the file read ahead for decoding in bands, from the first
+// byte of the scan's data, and what gives it back to libjpeg when the
+// picture is decoded from the front after all: in the caller's frame, above
+// the jump point. libjpeg's buffer still holds the first bytes; the others
+// come after them in the blocks the file would have given.
 class ReadAhead final : public ByteStream {
 public:
-    // Unstuffed, then kEntropyPadding zero bytes; not zeroed when made, but
-    // touched on several threads before the file's bytes are read over it.
+    // Not zeroed when made, but touched on several threads before the
+    // file's bytes are read over it.
     std::unique_ptr<std::uint8_t[]> data;
-    std::size_t length = 0;           // of the unstuffed data
-    std::vector<std::uint8_t> tail;   // the bytes from the marker that ended them on, as read
+    std::size_t size = 0;    // read
+    std::size_t given = 0;   // to libjpeg, its buffer's bytes among them
     bool readFailed = false;
-    ByteStream* rest = nullptr;       // the stream after the tail
+    ByteStream* rest = nullptr;   // the stream after them
 
-    // The data stuffed again, exactly as they were read, then the tail and
-    // the rest of the stream.
-    bool Read(std::uint8_t* buffer, std::size_t size, std::size_t& got) noexcept override
+    bool Read(std::uint8_t* buffer, std::size_t want, std::size_t& got) noexcept override
     {
-        got = 0;
-        while (got < size && (pendingZero_ || next_ < length)) {
-            if (pendingZero_) {
-                buffer[got++] = 0;
-                pendingZero_ = false;
-                continue;
-            }
-            const std::uint8_t byte = data[next_++];
-            buffer[got++] = byte;
-            pendingZero_ = byte == 0xFF;
-        }
-        const std::size_t fromTail = std::min(size - got, tail.size() - tailNext_);
-        if (fromTail > 0)
-            std::memcpy(buffer + got, tail.data() + tailNext_, fromTail);
-        tailNext_ += fromTail;
-        got += fromTail;
-        if (got > 0)
+        got = std::min(want, size - given);
+        if (got > 0) {
+            std::memcpy(buffer, data.get() + given, got);
+            given += got;
             return true;
-        return !readFailed && rest->Read(buffer, size, got);
+        }
+        return !readFailed && rest->Read(buffer, want, got);
     }
-
-private:
-    std::size_t next_ = 0;
-    std::size_t tailNext_ = 0;
-    bool pendingZero_ = false;
 };
 
 struct DecodeJob {
@@ -278,12 +270,15 @@ struct DecodeJob {
     const JpegThreads* threads;
     ReadAhead* readAhead;
     std::exception_ptr* sinkFailure;   // in the caller's frame, above the jump point
+    int* handedOn;                     // rows handed on by the bands: the next one from the front
 };
 
 // The sink's calls are made inside the jump frame, where nothing may unwind:
 // one that throws leaves its exception with the caller, which throws it again
 // once libjpeg has let go of everything, and the decoding stops.
 constexpr int kSinkThrew = -3;
+// The bands were not used or not all: the picture is decoded from the front.
+constexpr int kBandsNotFound = -4;
 
 template <typename Call>
 bool CallSink(const DecodeJob* job, Call call) noexcept
@@ -315,21 +310,8 @@ unsigned Reduction(int uprightWidth, int uprightHeight, int minWidth, int minHei
     return 1;
 }
 
-// Takes the stuffed zero bytes out of the scan data read into `ahead`, in
-// place, up to the first marker, on the pool's threads; the bytes from the
-// marker on go to the tail. True when a marker ends the data.
-bool Unstuff(ReadAhead& ahead, std::size_t size, WorkerPool& pool)
-{
-    const Unstuffed unstuffed = UnstuffScanData(ahead.data.get(), size, pool);
-    ahead.length = unstuffed.length;
-    if (unstuffed.marker < size)
-        ahead.tail.assign(ahead.data.get() + unstuffed.marker, ahead.data.get() + size);
-    return unstuffed.marker + 1 < size;
-}
-
 // Fresh memory faults on the first touch of each of its pages. Touched by
-// the read, those faults come one after another (9.5 MB took 25 to 35 ms so
-// under Wine, beside the packing of the tiles kept); touched first on every
+// the read, those faults come one after another; touched first on every
 // thread of the pool at once, the memory is there for the read to fill.
 void TouchInParts(std::uint8_t* data, std::size_t size, WorkerPool& pool)
 {
@@ -352,82 +334,97 @@ int CodeOf(int libjpegCode)
 
 bool PutBandRow(void* context, int y, const std::uint32_t* row)
 {
-    return CallSink(static_cast<const DecodeJob*>(context), [&](RowSink& sink) { sink.PutRow(y, row); });
+    const auto* job = static_cast<const DecodeJob*>(context);
+    *job->handedOn = y + 1;
+    return CallSink(job, [&](RowSink& sink) { sink.PutRow(y, row); });
 }
 
-// Decodes the picture in bands when it can be (see JpegThreads), once its
-// header is read and the sink has begun. Returns kBandsNotFound when it is
-// to be decoded from the front: libjpeg's source then gives back whatever
-// was read ahead. Only plain calls on `cinfo` are made here, none that can
-// jump, and nothing goes to the sink before the bands are found.
-int TryBands(const DecodeJob* job, jpeg_decompress_struct* cinfo)
+int ThreadsFor(const JpegThreads& options)
+{
+    return options.threads > 0 ? options.threads
+                               : static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+}
+
+// Whether the picture is decoded in bands (see JpegThreads): `periodRows`
+// gets how often its rows of MCUs begin a restart interval.
+bool WantsBands(const DecodeJob* job, const jpeg_decompress_struct& cinfo, int threads, int& periodRows)
 {
     const JpegThreads& options = *job->threads;
-    const int threads = options.threads > 0
-                            ? options.threads
-                            : static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
-    auto* src = reinterpret_cast<StreamSource*>(cinfo->src);
     const std::uint64_t streamLeft = job->input->Left();
-    if (threads < 2 || (cinfo->scale_denom == 1 && !options.fullSize && !job->sink->DrawsSeveral()) ||
-        static_cast<std::uint64_t>(cinfo->image_width) * cinfo->image_height < options.minPixels ||
-        !CanDecodeInBands(*cinfo) || streamLeft == ByteStream::kUnknown ||
-        src->pub.bytes_in_buffer + streamLeft > job->limits->maxMemory / 2)
-        return kBandsNotFound;
-    const std::uint64_t left = src->pub.bytes_in_buffer + streamLeft;
-    // Started now, most threads are there by the time the memory for the
-    // data is touched, and all by the time the rows are looked for.
-    WorkerPool pool(threads, options.waiter,
-                    options.leaveThreads ? WorkerPool::Ending::Leave : WorkerPool::Ending::Wait);
+    const int mcuRows = static_cast<int>(
+        (cinfo.image_height + cinfo.max_v_samp_factor * DCTSIZE - 1) / static_cast<unsigned>(cinfo.max_v_samp_factor * DCTSIZE));
+    return threads >= 2 && (cinfo.scale_denom != 1 || options.fullSize || job->sink->DrawsSeveral()) &&
+           static_cast<std::uint64_t>(cinfo.image_width) * cinfo.image_height >= options.minPixels &&
+           CanDecodeInBands(cinfo, mcuRows / 4, periodRows) && streamLeft != ByteStream::kUnknown &&
+           cinfo.src->bytes_in_buffer + streamLeft <= job->limits->maxMemory / 2;
+}
 
+// Reads the rest of the file into the read-ahead, whose memory the pool's
+// threads touch first, and makes it libjpeg's stream from the end of its
+// buffer on. False, with nothing changed, when there is no memory for it.
+bool ReadRestAhead(const DecodeJob* job, jpeg_decompress_struct* cinfo, WorkerPool& pool)
+{
+    auto* src = reinterpret_cast<StreamSource*>(cinfo->src);
+    const std::size_t buffered = src->pub.bytes_in_buffer;
+    const std::size_t left = buffered + static_cast<std::size_t>(job->input->Left());
     ReadAhead& ahead = *job->readAhead;
-    ahead.data.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(left) + kEntropyPadding]);
+    ahead.data.reset(new (std::nothrow) std::uint8_t[left]);
     if (!ahead.data)
-        return kBandsNotFound;
-    TouchInParts(ahead.data.get(), static_cast<std::size_t>(left), pool);
-    if (src->pub.bytes_in_buffer > 0)
-        std::memcpy(ahead.data.get(), src->pub.next_input_byte, src->pub.bytes_in_buffer);
-    std::size_t have = src->pub.bytes_in_buffer;
-    while (have < left) {
+        return false;
+    TouchInParts(ahead.data.get(), left, pool);
+    if (buffered > 0)
+        std::memcpy(ahead.data.get(), src->pub.next_input_byte, buffered);
+    ahead.size = ahead.given = buffered;
+    while (ahead.size < left) {
         std::size_t got = 0;
-        if (!job->input->Read(ahead.data.get() + have, static_cast<std::size_t>(left) - have, got)) {
+        if (!job->input->Read(ahead.data.get() + ahead.size, left - ahead.size, got)) {
             ahead.readFailed = true;
             break;
         }
         if (got == 0)
             break;
-        have += got;
+        ahead.size += got;
     }
-    bool ended = false;
-    try {
-        ended = Unstuff(ahead, have, pool);
-    } catch (...) {
-        return kJpegTooLarge;   // no memory for the tail: nothing to go back to
-    }
-    std::memset(ahead.data.get() + ahead.length, 0, kEntropyPadding);
     ahead.rest = job->input;
     src->stream = &ahead;
-    src->pub.bytes_in_buffer = 0;
-    // Only data that end with the end-of-image marker decode alike in bands.
-    if (!ended || ahead.tail.size() < 2 || ahead.tail[1] != JPEG_EOI)
-        return kBandsNotFound;
+    return true;
+}
 
-    std::vector<bool> wanted;
-    int code = kBandsNotFound;
+// Decodes the picture in bands when it is worth it and can be, once its
+// header is read and the sink has begun. Returns kBandsNotFound when it is
+// to be decoded from the front, handing on the rows from *job->handedOn.
+// Only plain calls on `cinfo` are made here, none that can jump.
+int TryBands(const DecodeJob* job, jpeg_decompress_struct* cinfo)
+{
+    const JpegThreads& options = *job->threads;
+    const int threads = ThreadsFor(options);
+    int periodRows = 0;
+    if (!WantsBands(job, *cinfo, threads, periodRows))
+        return kBandsNotFound;
     try {
-        wanted.resize(cinfo->output_height);
+        // Started now, most threads are there by the time the memory for
+        // the data is touched, and all by the time the bands are decoded.
+        WorkerPool pool(threads, options.waiter,
+                        options.leaveThreads ? WorkerPool::Ending::Leave : WorkerPool::Ending::Wait);
+        if (!ReadRestAhead(job, cinfo, pool))
+            return kBandsNotFound;
+        std::vector<bool> wanted(cinfo->output_height);
         if (!CallSink(job, [&](RowSink& sink) {
                 for (std::size_t y = 0; y < wanted.size(); ++y)
                     wanted[y] = sink.Wants(static_cast<int>(y));
             }))
             return kSinkThrew;
         const BandOutput output{&wanted, PutBandRow, const_cast<DecodeJob*>(job)};
-        code = DecodeInBands(*cinfo, ahead.data.get(), ahead.length, output, pool, options.bandRows);
+        const ReadAhead& ahead = *job->readAhead;
+        const BandsOutcome outcome =
+            DecodeInBands(*cinfo, ahead.data.get(), ahead.size, periodRows, output, pool, options.bandRows);
+        if (outcome.kind == BandsOutcome::Stopped)
+            return kSinkThrew;
+        return outcome.kind == BandsOutcome::Done ? 0 : kBandsNotFound;
     } catch (...) {
-        return kJpegTooLarge;
+        // Out of memory: the rows not handed on come from the front.
+        return *job->sinkFailure ? kSinkThrew : kBandsNotFound;
     }
-    if (code == kBandsStopped)
-        return kSinkThrew;
-    return code == kBandsNotFound ? code : CodeOf(code);
 }
 
 // Everything libjpeg does happens here, with nothing but plain data below the
@@ -500,6 +497,7 @@ int RunDecoder(const DecodeJob* job)
         return EndDecoding(&cinfo, kJpegTooLarge);
     if (const int code = TryBands(job, &cinfo); code != kBandsNotFound)
         return EndDecoding(&cinfo, code);
+    const int handedOn = *job->handedOn;
     jpeg_start_decompress(&cinfo);
 
     const JDIMENSION stride = cinfo.output_width * static_cast<JDIMENSION>(cinfo.output_components);
@@ -509,6 +507,8 @@ int RunDecoder(const DecodeJob* job)
     while (cinfo.output_scanline < cinfo.output_height) {
         const int y = static_cast<int>(cinfo.output_scanline);
         jpeg_read_scanlines(&cinfo, scanline, 1);
+        if (y < handedOn)
+            continue;
         bool wanted = false;
         if (!CallSink(job, [&](RowSink& sink) { wanted = sink.Wants(y); }))
             return EndDecoding(&cinfo, kSinkThrew);
@@ -528,7 +528,8 @@ int DecodeJpeg(ByteStream& input, RowSink& sink, const JpegLimits& limits, ExifT
 {
     std::exception_ptr sinkFailure;
     ReadAhead readAhead;
-    const DecodeJob job{&input, &sink, &limits, turn, &threads, &readAhead, &sinkFailure};
+    int handedOn = 0;
+    const DecodeJob job{&input, &sink, &limits, turn, &threads, &readAhead, &sinkFailure, &handedOn};
     const int code = RunDecoder(&job);
     if (sinkFailure)
         std::rethrow_exception(sinkFailure);

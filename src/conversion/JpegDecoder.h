@@ -47,18 +47,17 @@ struct JpegLimits {
 };
 
 // Whether a large picture is decoded on several threads at once. Only a
-// picture in one baseline scan of three components without restart markers
-// is, and its rows come to the sink exactly as they would from one thread,
-// in the same order: threads find where each row of MCUs begins in the
-// scan's data, then decode bands of rows, each band a picture of its own
-// to libjpeg, with the rows above and below it that its colour needs.
-// A picture whose data hold any fault is decoded from the front as usual.
+// picture in one baseline scan of three components with restart markers is
+// (as cameras write them), and its rows come to the sink exactly as they
+// would from one thread, in the same order: the threads decode bands of
+// rows that begin where a restart interval does, each band a picture of its
+// own to libjpeg, with the rows above and below it that its colour needs.
+// The file is read ahead whole for that. Data that are not plainly
+// intervals in turn, or a band libjpeg warns of, are decoded from the front.
 //
 // By default only a picture the sink takes reduced, or whose rows draw
-// several canvases (the classic and the HD background), is: at full size the
-// data read ahead (the whole scan) and each thread's rows in flight and
-// decoder cost about 20 MiB more for a 6000x4000 photo on 8 threads, which
-// one canvas drawn from one decoding does not make up for.
+// several canvases (the classic and the HD background), is: one canvas
+// drawn at full size gains too little to make up for holding the file.
 struct JpegThreads {
     int threads = 0;                      // 0: the machine's processors, at most 8; 1: never
     std::uint64_t minPixels = 2000000;    // smaller pictures are decoded on one thread

@@ -39,17 +39,9 @@ public:
     explicit SmoothStretch(Image& target) : target_(target) {}
     bool Begin(int width, int height) override { return BeginTurned(width, height, Orientation()); }
     bool BeginTurned(int width, int height, Orientation orientation) override;
-    // A photograph reduced to no less than the target and then averaged
-    // comes within a level of averaging the whole one, per channel on
-    // average; detail finer than the reduction (per-pixel noise, hard
-    // edges) differs by a few levels where it lies, its mean still within a
-    // level.
-    bool TakesReduced(int& width, int& height) const override
-    {
-        width = target_.width;
-        height = target_.height;
-        return true;
-    }
+    // Takes every pixel: libjpeg's reduced decoding comes within a level of
+    // averaging the whole picture on smooth photographs only, and misses it
+    // by several on sharp edges, fine stripes and noise.
     bool Wants(int y) const override;
     void PutRow(int y, const std::uint32_t* row) override;
     int RowsDone() const override { return rowsDone_; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 // What the pool's threads and the calling one share; the threads keep it
@@ -41,24 +42,50 @@ struct WorkerPool::Shared {
     }
 
     // Takes the next part of the batch and runs it; false when none is left.
+    // A part that throws leaves its exception for the caller and drops the
+    // parts not begun.
     bool TakeOne(std::unique_lock<Waiter>& lock, bool caller)
     {
         if (next >= count || (caller && !callerTakes))
             return false;
         const int part = next++;
+        ++running;
         lock.unlock();
-        job(part);
+        std::exception_ptr thrown;
+        try {
+            job(part);
+        } catch (...) {
+            thrown = std::current_exception();
+        }
         lock.lock();
-        ++ended;
+        --running;
+        if (thrown) {
+            if (!failure)
+                failure = thrown;
+            next = count;
+        }
         waiter->WakeAll();
         return true;
     }
 
+    // With the lock held: waits until no part is left or running, ends the
+    // batch, and gives what a part threw.
+    std::exception_ptr EndBatch(std::unique_lock<Waiter>& lock)
+    {
+        (void)lock;
+        waiter->WaitUntil([&] { return next >= count && running == 0; });
+        count = next = 0;
+        callerTakes = false;
+        job = nullptr;
+        return std::exchange(failure, nullptr);
+    }
+
     const std::unique_ptr<Waiter> waiter;
     std::function<void(int)> job;
-    int count = 0;   // of the current batch
-    int next = 0;
-    int ended = 0;
+    int count = 0;     // parts of the current batch
+    int next = 0;      // the next part to begin
+    int running = 0;   // parts begun and not yet ended
+    std::exception_ptr failure;
     bool callerTakes = false;
     bool quit = false;
 };
@@ -82,7 +109,6 @@ WorkerPool::~WorkerPool()
     {
         std::lock_guard<Waiter> lock(*shared_->waiter);
         shared_->quit = true;
-        shared_->job = nullptr;
         shared_->waiter->WakeAll();
     }
     if (starter_.joinable())
@@ -95,42 +121,50 @@ void WorkerPool::ForEach(int n, const std::function<void(int)>& job)
     std::unique_lock<Waiter> lock(*s.waiter);
     s.job = job;
     s.count = n;
-    s.next = s.ended = 0;
+    s.next = 0;
     s.callerTakes = true;
     s.waiter->WakeAll();
     while (s.TakeOne(lock, true)) {
     }
-    s.waiter->WaitUntil([&] { return s.ended == s.count; });
-    s.count = s.next = s.ended = 0;
+    if (const std::exception_ptr failure = s.EndBatch(lock)) {
+        lock.unlock();
+        std::rethrow_exception(failure);
+    }
 }
 
-void WorkerPool::OnEach(const std::function<void()>& job)
+WorkerPool::Batch WorkerPool::Start(int parts, std::function<void(int)> job)
 {
     Shared& s = *shared_;
     std::lock_guard<Waiter> lock(*s.waiter);
-    s.job = [job](int) { job(); };
-    s.count = threads_;
-    s.next = s.ended = 0;
+    s.job = std::move(job);
+    s.count = parts;
+    s.next = 0;
     s.callerTakes = false;
     s.waiter->WakeAll();
+    return Batch(*this);
 }
 
-void WorkerPool::Finish()
+void WorkerPool::Batch::Finish()
 {
-    Shared& s = *shared_;
+    if (!pool_)
+        return;
+    Shared& s = *std::exchange(pool_, nullptr)->shared_;
     std::unique_lock<Waiter> lock(*s.waiter);
     s.callerTakes = true;
     while (s.TakeOne(lock, true)) {
     }
-    s.waiter->WaitUntil([&] { return s.ended == s.count; });
-    s.count = s.next = s.ended = 0;
+    if (const std::exception_ptr failure = s.EndBatch(lock)) {
+        lock.unlock();
+        std::rethrow_exception(failure);
+    }
 }
 
-void WorkerPool::Join()
+void WorkerPool::Batch::Cancel() noexcept
 {
-    Shared& s = *shared_;
+    if (!pool_)
+        return;
+    Shared& s = *std::exchange(pool_, nullptr)->shared_;
     std::unique_lock<Waiter> lock(*s.waiter);
-    s.count = s.next;
-    s.waiter->WaitUntil([&] { return s.ended == s.count; });
-    s.count = s.next = s.ended = 0;
+    s.next = std::max(s.next, s.count);
+    s.EndBatch(lock);
 }

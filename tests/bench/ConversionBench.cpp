@@ -87,26 +87,37 @@ void Measure(F work, double& seconds, long& peakKiB)
     }
 }
 
-// Smooth gradients with a fine texture, so the file is photo-sized.
-std::vector<std::uint8_t> SamplePhoto(int w, int h)
+// Smooth gradients with a fine texture, so the file is photo-sized; with a
+// restart marker at every row of MCUs as well, as cameras write them.
+std::vector<std::uint8_t> SamplePhoto(int w, int h, bool restarts = false)
 {
-    return MakeJpeg(w, h, false, 90, [&](int x, int y, std::uint8_t* rgb) {
-        rgb[0] = static_cast<std::uint8_t>(x * 255 / w);
-        rgb[1] = static_cast<std::uint8_t>(y * 255 / h);
-        rgb[2] = static_cast<std::uint8_t>((x * 7 + y * 13) ^ (x * y));
-    });
+    return MakeJpeg(
+        w, h, false, 90,
+        [&](int x, int y, std::uint8_t* rgb) {
+            rgb[0] = static_cast<std::uint8_t>(x * 255 / w);
+            rgb[1] = static_cast<std::uint8_t>(y * 255 / h);
+            rgb[2] = static_cast<std::uint8_t>((x * 7 + y * 13) ^ (x * y));
+        },
+        false, [&](jpeg_compress_struct& cinfo) { cinfo.restart_in_rows = restarts ? 1 : 0; });
+}
+
+void Save(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
 }
 
 // `velmora_bench --write-samples DIR` writes the pictures the whole-process
-// measurement converts, and nothing else.
+// measurement converts, and nothing else: photos, and files crafted to hold
+// far more scan data than their pictures need.
 int WriteSamples(const std::string& folder)
 {
-    for (auto [w, h] : {std::pair{800, 600}, std::pair{6000, 4000}}) {
-        const auto jpeg = SamplePhoto(w, h);
-        const std::string path = folder + "/photo-" + std::to_string(w) + "x" + std::to_string(h) + ".jpg";
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()),
-                                                    static_cast<std::streamsize>(jpeg.size()));
-    }
+    for (auto [w, h] : {std::pair{800, 600}, std::pair{6000, 4000}})
+        Save(folder + "/photo-" + std::to_string(w) + "x" + std::to_string(h) + ".jpg", SamplePhoto(w, h));
+    Save(folder + "/photo-6000x4000-restarts.jpg", SamplePhoto(6000, 4000, true));
+    Save(folder + "/crafted-2000x1008-444-40MiB.jpg", CraftedJpeg(2000, 1008, 1, 1, 40u << 20));
+    Save(folder + "/crafted-3000x2000-420-60MiB.jpg", CraftedJpeg(3000, 2000, 2, 2, 60u << 20));
+    Save(folder + "/crafted-2000x1008-444-40MiB-restarts.jpg", CraftedJpeg(2000, 1008, 1, 1, 40u << 20, 250));
     return 0;
 }
 

@@ -2,7 +2,7 @@
 // several, the first byte choosing the band height and whether the sink
 // takes the picture reduced: both must hand the sink the same calls and
 // rows, and return the same, or the run ends.
-// fuzz: -max_len=65536
+// fuzz: -max_len=4194304
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,8 @@
 // Decoding in bands on several threads must hand the sink exactly what one
 // thread does, call for call, for any file: the pictures below are decoded
-// both ways and every call compared.
+// both ways and every call compared. And the index of restart intervals
+// that the bands start from takes only scans that libjpeg reads without a
+// doubt about where each interval begins.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,10 +13,9 @@
 #include <jpeglib.h>
 
 #include "JpegSamples.h"
-#include "OnePassUnstuff.h"
 
 #include "conversion/JpegDecoder.h"
-#include "conversion/JpegEntropy.h"
+#include "conversion/JpegRestarts.h"
 #include "conversion/WorkerPool.h"
 
 namespace {
@@ -25,8 +26,9 @@ struct Encoding {
     int quality = 90;
     bool noise = true;          // fine noise over gradients; else gradients alone
     bool rgb = false;           // stored as RGB, without the colour transform
-    int restartRows = 0;        // a restart marker every so many MCU rows
+    int restartRows = 1;        // a restart marker every so many MCU rows, as cameras write
     bool optimized = false;     // Huffman tables made for the picture
+    int restartMcus = 0;        // or every so many MCUs
 };
 
 std::vector<std::uint8_t> Encode(const Encoding& e)
@@ -47,7 +49,8 @@ std::vector<std::uint8_t> Encode(const Encoding& e)
                 jpeg_set_colorspace(&cinfo, JCS_RGB);
             cinfo.comp_info[0].h_samp_factor = e.lumaH;
             cinfo.comp_info[0].v_samp_factor = e.lumaV;
-            cinfo.restart_in_rows = e.restartRows;
+            cinfo.restart_in_rows = e.restartMcus ? 0 : e.restartRows;
+            cinfo.restart_interval = static_cast<unsigned>(e.restartMcus);
             cinfo.optimize_coding = e.optimized;
         });
 }
@@ -130,6 +133,15 @@ void ExpectSameAsOneThread(const std::vector<std::uint8_t>& jpeg, bool banded, c
 
 }  // namespace
 
+// Where the scan's entropy-coded data begin: after the scan header.
+std::size_t ScanStart(const std::vector<std::uint8_t>& jpeg)
+{
+    std::size_t at = 2;
+    while (!(jpeg[at] == 0xFF && jpeg[at + 1] == 0xDA))
+        at += 2 + (jpeg[at + 2] << 8 | jpeg[at + 3]);
+    return at + 2 + (jpeg[at + 2] << 8 | jpeg[at + 3]);
+}
+
 TEST(JpegBands, RowsAreThoseOfOneThreadForEverySampling)
 {
     const struct {
@@ -142,10 +154,13 @@ TEST(JpegBands, RowsAreThoseOfOneThreadForEverySampling)
         {"4:2:2", {401, 300, 2, 1}},
         {"4:4:0", {300, 401, 1, 2}},
         {"4:1:1", {641, 200, 4, 1}},
+        {"1x4", {200, 641, 1, 4}},
         {"RGB without the colour transform", {320, 240, 1, 1, 90, true, true}},
-        {"optimised tables, smooth picture", {700, 500, 2, 2, 75, false, false, 0, true}},
+        {"optimised tables, smooth picture", {700, 500, 2, 2, 75, false, false, 1, true}},
         {"highest quality", {300, 300, 2, 2, 100}},
-        {"bands of more bytes than libjpeg is given at a time", {1024, 1024, 2, 2, 100}},
+        {"a restart marker every third row", {480, 640, 2, 2, 90, true, false, 3}},
+        {"an interval of 7 MCUs, rows of 33: a row begins one every 7 rows", {528, 1200, 2, 2, 90, true, false, 1, false, 7}},
+        {"an interval of 66 MCUs: one every other row", {528, 600, 2, 2, 90, true, false, 1, false, 66}},
     };
     for (const auto& c : cases)
         ExpectSameAsOneThread(Encode(c.e), true, c.what);
@@ -154,24 +169,63 @@ TEST(JpegBands, RowsAreThoseOfOneThreadForEverySampling)
 TEST(JpegBands, FaultyFilesDecodeAsOnOneThread)
 {
     const std::vector<std::uint8_t> good = Encode({480, 360});
+    const std::size_t scan = ScanStart(good);
+    const auto same = [](const std::vector<std::uint8_t>& jpeg, const std::string& what) {
+        for (const int bandRows : {1, 2, 0}) {
+            const Outcome one = Decode(jpeg, kOneThread);
+            const Outcome many = Decode(jpeg, JpegThreads{4, 0, bandRows, true});
+            ASSERT_EQ(many.code, one.code) << what;
+            ASSERT_EQ(many.log.calls, one.log.calls) << what;
+            ASSERT_TRUE(many.log.rows == one.log.rows) << what;
+        }
+    };
     // Cut short, inside the data and just before the end marker.
     for (const std::size_t keep : {good.size() / 3, good.size() - 40, good.size() - 2})
-        ExpectSameAsOneThread(std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(keep)), false,
-                              "cut to " + std::to_string(keep));
-    // Bytes of the data changed here and there: most such files read on
-    // with a code that means something else, and some meet one that no
-    // table has or a marker.
-    for (int seed = 1; seed <= 12; ++seed) {
+        same(std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(keep)),
+             "cut to " + std::to_string(keep));
+    // Bytes of the data changed here and there, early and late: most such
+    // files read on with a code that means something else, some meet one
+    // that no table has or a marker; late ones fail a band after others
+    // were handed on.
+    for (int seed = 1; seed <= 16; ++seed) {
         std::vector<std::uint8_t> bad = good;
         std::srand(static_cast<unsigned>(seed));
+        const std::size_t from = seed % 2 ? scan : bad.size() - (bad.size() - scan) / 8;
         for (int i = 0; i < seed; ++i)
-            bad[1000 + static_cast<std::size_t>(std::rand()) % (bad.size() - 1100)] ^=
+            bad[from + static_cast<std::size_t>(std::rand()) % (bad.size() - 2 - from)] ^=
                 static_cast<std::uint8_t>(1 + std::rand() % 255);
-        const Outcome one = Decode(bad, kOneThread);
-        const Outcome many = Decode(bad, JpegThreads{4, 0, 2, true});
-        ASSERT_EQ(many.code, one.code) << seed;
-        ASSERT_EQ(many.log.calls, one.log.calls) << seed;
-        ASSERT_TRUE(many.log.rows == one.log.rows) << seed;
+        same(bad, "changed bytes, seed " + std::to_string(seed));
+    }
+    // Legal data that libjpeg-turbo reads in two ways, depending on where
+    // its buffer ends: fill bytes before a stuffed zero.
+    {
+        std::vector<std::uint8_t> filled = good;
+        for (std::size_t i = scan + 100, n = 0; i + 1 < filled.size() && n < 3; ++i)
+            if (filled[i] == 0xFF && filled[i + 1] == 0x00) {
+                filled.insert(filled.begin() + static_cast<long>(i), {0xFF, 0xFF});
+                i += 40;
+                ++n;
+            }
+        same(filled, "fill bytes before stuffed zeros");
+    }
+    // Restart markers out of turn, missing, or with bytes before them.
+    const auto markerAt = [&](std::size_t from) {
+        std::size_t i = from;
+        while (!(good[i] == 0xFF && good[i + 1] >= 0xD0 && good[i + 1] <= 0xD7))
+            ++i;
+        return i;
+    };
+    {
+        std::vector<std::uint8_t> bad = good;
+        bad[markerAt(scan + good.size() / 2) + 1] ^= 1;
+        same(bad, "a marker out of turn");
+        bad = good;
+        const std::size_t m = markerAt(scan + good.size() / 3);
+        bad.erase(bad.begin() + static_cast<long>(m), bad.begin() + static_cast<long>(m) + 2);
+        same(bad, "a marker missing");
+        bad = good;
+        bad.insert(bad.begin() + static_cast<long>(markerAt(scan + good.size() / 4)), {0x12, 0x34, 0x56});
+        same(bad, "bytes before a marker");
     }
     // Only pictures taken reduced, or whose rows draw several canvases, are
     // decoded in bands unless asked; the rows of several are those of one
@@ -186,105 +240,67 @@ TEST(JpegBands, FaultyFilesDecodeAsOnOneThread)
     EXPECT_EQ(several.log.calls, one.log.calls);
     EXPECT_TRUE(several.log.rows == one.log.rows);
     // Anything after the end marker is ignored; a second scan where the
-    // end marker belongs is an error, and restart markers are decoded on
-    // one thread.
+    // end marker belongs is an error; a picture without restart markers,
+    // or whose rows seldom begin an interval, is decoded on one thread.
     std::vector<std::uint8_t> trailing = good;
     trailing.insert(trailing.end(), {0x12, 0xFF, 0xDA, 0xFF});
     ExpectSameAsOneThread(trailing, true, "bytes after the end");
     std::vector<std::uint8_t> secondScan(good.begin(), good.end() - 2);
     secondScan.insert(secondScan.end(), {0xFF, 0xDA, 0, 8, 1, 1, 0, 0, 63, 0, 0xFF, 0xD9});
-    ExpectSameAsOneThread(secondScan, false, "a second scan");
-    Encoding restarts{480, 360};
-    restarts.restartRows = 2;
-    ExpectSameAsOneThread(Encode(restarts), false, "restart markers");
+    same(secondScan, "a second scan");
+    ExpectSameAsOneThread(Encode({480, 360, 2, 2, 90, true, false, 0}), false, "no restart markers");
+    ExpectSameAsOneThread(Encode({480, 360, 2, 2, 90, true, false, 12}), false, "a marker every 12 rows of 23");
 }
 
-// Each part's reader finds where the true MCUs begin again, from any start.
-TEST(JpegBands, McuStartsFoundOnManyThreadsAreTheTrueOnes)
+// The index keeps the start of every step-th interval of a scan that holds
+// only data, stuffed zeros and each marker in turn, and nothing else.
+TEST(JpegBands, RestartsAreIndexedOnlyWhenPlainlyInTurn)
 {
-    // The scan data of a 4:4:4 picture (one block a component) and their
-    // tables, read back with libjpeg's own parsing of the header.
-    const std::vector<std::uint8_t> jpeg = Encode({1024, 768, 1, 1, 95});
-    jpeg_decompress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
-    jpeg_read_header(&cinfo, TRUE);
-    HuffmanTable dc[2], ac[2];
-    ASSERT_TRUE(dc[0].Build(cinfo.dc_huff_tbl_ptrs[0]->bits, cinfo.dc_huff_tbl_ptrs[0]->huffval, true));
-    ASSERT_TRUE(dc[1].Build(cinfo.dc_huff_tbl_ptrs[1]->bits, cinfo.dc_huff_tbl_ptrs[1]->huffval, true));
-    ASSERT_TRUE(ac[0].Build(cinfo.ac_huff_tbl_ptrs[0]->bits, cinfo.ac_huff_tbl_ptrs[0]->huffval, false));
-    ASSERT_TRUE(ac[1].Build(cinfo.ac_huff_tbl_ptrs[1]->bits, cinfo.ac_huff_tbl_ptrs[1]->huffval, false));
-    std::vector<std::uint8_t> data;
-    for (const std::uint8_t* p = cinfo.src->next_input_byte; !(p[0] == 0xFF && p[1] != 0); ++p) {
-        data.push_back(*p);
-        p += *p == 0xFF;
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        std::uint64_t intervals, step;
+        bool indexed;
+        std::vector<std::size_t> starts;
+        std::size_t end;
+    } cases[] = {
+        {"three intervals", {0x11, 0x22, 0xFF, 0xD0, 0x33, 0xFF, 0x00, 0x44, 0xFF, 0xD1, 0x55, 0xFF, 0xD9}, 3, 1, true,
+         {0, 4, 10}, 11},
+        {"every other", {0x11, 0x22, 0xFF, 0xD0, 0x33, 0xFF, 0x00, 0x44, 0xFF, 0xD1, 0x55, 0xFF, 0xD9}, 3, 2, true,
+         {0, 10}, 11},
+        {"markers wrap after RST7",
+         {1, 0xFF, 0xD0, 1, 0xFF, 0xD1, 1, 0xFF, 0xD2, 1, 0xFF, 0xD3, 1, 0xFF, 0xD4, 1, 0xFF, 0xD5, 1, 0xFF, 0xD6, 1,
+          0xFF, 0xD7, 1, 0xFF, 0xD0, 1, 0xFF, 0xD9},
+         10, 9, true, {0, 27}, 28},
+        {"one interval", {0x11, 0xFF, 0xD9, 0x00}, 1, 1, true, {0}, 1},
+        {"a fill byte", {0x11, 0xFF, 0xFF, 0x00, 0xFF, 0xD0, 0x22, 0xFF, 0xD9}, 2, 1, false, {}, 0},
+        {"fill bytes before a marker", {0x11, 0xFF, 0xFF, 0xD0, 0x22, 0xFF, 0xD9}, 2, 1, false, {}, 0},
+        {"out of turn", {0x11, 0xFF, 0xD1, 0x22, 0xFF, 0xD9}, 2, 1, false, {}, 0},
+        {"too few markers", {0x11, 0xFF, 0xD0, 0x22, 0xFF, 0xD9}, 3, 1, false, {}, 0},
+        {"too many markers", {0x11, 0xFF, 0xD0, 0x22, 0xFF, 0xD1, 0x33, 0xFF, 0xD9}, 2, 1, false, {}, 0},
+        {"another marker", {0x11, 0xFF, 0xC4, 0x22, 0xFF, 0xD0, 0x33, 0xFF, 0xD9}, 2, 1, false, {}, 0},
+        {"no end marker", {0x11, 0xFF, 0xD0, 0x22, 0x33}, 2, 1, false, {}, 0},
+        {"0xFF last", {0x11, 0xFF, 0xD0, 0x22, 0xFF}, 2, 1, false, {}, 0},
+        {"nothing", {}, 1, 1, false, {}, 0},
+    };
+    for (const auto& c : cases) {
+        RestartIndex index;
+        const bool indexed = IndexRestarts(c.bytes.data(), c.bytes.size(), c.intervals, c.step, index);
+        ASSERT_EQ(indexed, c.indexed) << c.what;
+        if (!indexed)
+            continue;
+        EXPECT_EQ(index.starts, c.starts) << c.what;
+        EXPECT_EQ(index.end, c.end) << c.what;
     }
-    jpeg_destroy_decompress(&cinfo);
-    const std::size_t size = data.size();
-    data.resize(size + kEntropyPadding);
-    McuLayout layout;
-    layout.blocks = 3;
-    for (int b = 0; b < 3; ++b) {
-        layout.dc[b] = &dc[b > 0];
-        layout.ac[b] = &ac[b > 0];
-        layout.component[b] = b;
-    }
-    const std::uint64_t count = 128 * 96;
-    std::vector<McuStart> truth, found;
-    WorkerPool none(0);
-    ASSERT_TRUE(FindMcuStarts(data.data(), size, layout, count, 1, 1, none, truth));
-    ASSERT_EQ(truth.size(), count + 1);
-    EXPECT_EQ(truth.front().bit, 0u);
-    EXPECT_LE(truth.back().bit, size * 8);
-    WorkerPool pool(3);
-    for (const int parts : {2, 3, 7, 16}) {
-        ASSERT_TRUE(FindMcuStarts(data.data(), size, layout, count, 1, parts, pool, found)) << parts;
-        ASSERT_EQ(found.size(), truth.size());
-        for (std::size_t i = 0; i < truth.size(); ++i) {
-            ASSERT_EQ(found[i].bit, truth[i].bit) << parts << " parts, MCU " << i;
-            for (int c = 0; c < 3; ++c)
-                ASSERT_EQ(found[i].dc[c], truth[i].dc[c]) << parts << " parts, MCU " << i;
-        }
-    }
-    // One MCU more than the data hold is not there.
-    EXPECT_FALSE(FindMcuStarts(data.data(), size, layout, count + 1, 1, 4, pool, found));
-}
-
-// Scan data unstuffed in parts on several threads come out as from one pass
-// from the front: the same bytes, the same marker, and the bytes from the
-// marker on as they were; pairs and markers fall on the parts' edges too.
-TEST(JpegBands, UnstuffedInPartsAsInOnePass)
-{
-    WorkerPool pool(3);
-    std::srand(7);
-    for (int round = 0; round < 3000; ++round) {
-        const std::size_t size = static_cast<std::size_t>(std::rand() % 300);
-        std::vector<std::uint8_t> data;
-        while (data.size() < size) {
-            const int pick = std::rand() % 16;
-            if (pick == 0)
-                data.insert(data.end(), {0xFF, 0x00});
-            else if (pick == 1 && std::rand() % 8 == 0)
-                data.insert(data.end(), {0xFF, static_cast<std::uint8_t>(std::rand() % 2 ? 0xFF : 0xD9)});
-            else
-                data.push_back(static_cast<std::uint8_t>(std::rand() % 255));
-        }
-        if (round % 5 == 0 && !data.empty())
-            data.back() = 0xFF;
-        const OnePass expected = UnstuffInOnePass(data);
-        const std::size_t marker = expected.marker;
-        for (const std::size_t minPart : {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{50}}) {
-            std::vector<std::uint8_t> bytes = data;
-            const Unstuffed got = UnstuffScanData(bytes.data(), bytes.size(), pool, minPart);
-            ASSERT_EQ(got.marker, marker) << "round " << round << ", parts of " << minPart;
-            ASSERT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(got.length)),
-                      expected.bytes)
-                << "round " << round << ", parts of " << minPart;
-            ASSERT_TRUE(std::equal(bytes.begin() + static_cast<long>(marker), bytes.end(),
-                                   data.begin() + static_cast<long>(marker)))
-                << "round " << round << ", parts of " << minPart;
-        }
-    }
+    // However many markers a scan holds, no more starts are kept than the
+    // frame has intervals.
+    std::vector<std::uint8_t> many;
+    for (int i = 0; i < 100000; ++i)
+        many.insert(many.end(), {0x11, 0xFF, static_cast<std::uint8_t>(0xD0 + i % 8)});
+    many.insert(many.end(), {0xFF, 0xD9});
+    RestartIndex index;
+    EXPECT_FALSE(IndexRestarts(many.data(), many.size(), 10, 1, index));
+    EXPECT_LE(index.starts.size(), 11u);
+    EXPECT_TRUE(IndexRestarts(many.data(), many.size(), 100001, 1000, index));
+    EXPECT_EQ(index.starts.size(), 101u);
 }

@@ -115,3 +115,37 @@ void LibjpegRgbRows(const std::uint8_t* data, std::size_t size, Row row)
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
 }
+
+// A crafted baseline file whose scan data are mostly filler: one
+// quantisation table, a DC and an AC table that each hold a single one-bit
+// code for symbol 0 (so every block takes two zero bits), then `scanBytes`
+// zero bytes of scan data before the end marker, spread over the restart
+// intervals when `restartInterval` (in MCUs) is set. libjpeg decodes it at
+// once, warning of the bytes it skips.
+inline std::vector<std::uint8_t> CraftedJpeg(int w, int h, int lumaH, int lumaV, std::size_t scanBytes,
+                                             unsigned restartInterval = 0)
+{
+    std::vector<std::uint8_t> out = {0xFF, 0xD8, 0xFF, 0xDB, 0, 67, 0};
+    out.insert(out.end(), 64, 1);
+    for (const std::uint8_t table : {0x00, 0x10}) {
+        out.insert(out.end(), {0xFF, 0xC4, 0, 20, table, 1});
+        out.insert(out.end(), 16, 0);
+    }
+    if (restartInterval)
+        out.insert(out.end(), {0xFF, 0xDD, 0, 4, static_cast<std::uint8_t>(restartInterval >> 8),
+                               static_cast<std::uint8_t>(restartInterval)});
+    out.insert(out.end(), {0xFF, 0xC0, 0, 17, 8, static_cast<std::uint8_t>(h >> 8), static_cast<std::uint8_t>(h),
+                           static_cast<std::uint8_t>(w >> 8), static_cast<std::uint8_t>(w), 3, 1,
+                           static_cast<std::uint8_t>(lumaH << 4 | lumaV), 0, 2, 0x11, 0, 3, 0x11, 0});
+    out.insert(out.end(), {0xFF, 0xDA, 0, 12, 3, 1, 0, 2, 0, 3, 0, 0, 63, 0});
+    const std::size_t mcus = static_cast<std::size_t>((w + 8 * lumaH - 1) / (8 * lumaH)) *
+                             static_cast<std::size_t>((h + 8 * lumaV - 1) / (8 * lumaV));
+    const std::size_t intervals = restartInterval ? (mcus + restartInterval - 1) / restartInterval : 1;
+    for (std::size_t i = 0; i < intervals; ++i) {
+        out.insert(out.end(), scanBytes / intervals, 0);
+        if (i + 1 < intervals)
+            out.insert(out.end(), {0xFF, static_cast<std::uint8_t>(0xD0 + i % 8)});
+    }
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}

@@ -253,101 +253,62 @@ TEST(SmoothStretch, AgreesWithImageMagick)
 
 namespace {
 
-// The mean difference of each channel between two pictures of one size, in levels.
-std::array<double, 3> MeanChannelDifference(const Image& a, const Image& b)
+// Pictures where libjpeg's reduced decoding strays furthest from averaging
+// the whole one: sharp edges (text-like bars, one-pixel stripes, a
+// checkerboard), per-pixel noise, and a smooth photograph.
+std::uint8_t Pattern(int kind, int x, int y, int c)
 {
-    std::array<double, 3> sums{};
-    for (std::size_t i = 0; i < a.pixels.size(); ++i)
-        for (int c = 0; c < 3; ++c)
-            sums[c] += std::abs(static_cast<int>((a.pixels[i] >> (8 * c)) & 0xFF) -
-                                static_cast<int>((b.pixels[i] >> (8 * c)) & 0xFF));
-    for (double& sum : sums)
-        sum /= static_cast<double>(a.pixels.size());
-    return sums;
-}
-
-// Photographs as the program meets them: smooth shading with a little grain
-// and a few sharp edges; and the benchmark's photo, whose blue is fine noise.
-std::vector<std::uint8_t> PhotoLikeJpeg(int w, int h, bool noisyBlue)
-{
-    return MakeJpeg(w, h, false, 90, [&](int x, int y, std::uint8_t* rgb) {
-        if (noisyBlue) {
-            rgb[0] = static_cast<std::uint8_t>(x * 255 / w);
-            rgb[1] = static_cast<std::uint8_t>(y * 255 / h);
-            rgb[2] = static_cast<std::uint8_t>((x * 7 + y * 13) ^ (x * y));
-            return;
-        }
-        const double fx = x / static_cast<double>(w), fy = y / static_cast<double>(h);
-        const double v = 128 + 60 * std::sin(fx * 17 + fy * 5) + 40 * std::cos(fy * 23 - fx * 3);
-        const int grain = static_cast<int>((static_cast<unsigned>(x) * 1103515245u + static_cast<unsigned>(y) * 12345u) >> 16) & 15;
-        rgb[0] = static_cast<std::uint8_t>(std::clamp(v + grain, 0.0, 255.0));
-        rgb[1] = static_cast<std::uint8_t>(std::clamp(255 - v + grain, 0.0, 255.0));
-        rgb[2] = ((x * 8 / w + y * 6 / h) & 1) ? 180 : 60;
-    });
+    switch (kind) {
+    case 0:
+        return ((x / 3) % 7 < 2 || (y / 5) % 11 == 0) ? 20 : 235;
+    case 1:
+        return (x & 1) ? 255 : static_cast<std::uint8_t>(40 * c);
+    case 2:
+        return ((x ^ y) & 1) ? 250 : 5;
+    case 3:
+        return static_cast<std::uint8_t>((static_cast<unsigned>(x) * 2654435761u ^ static_cast<unsigned>(y * 40503 + c * 7)) >> 13);
+    default:
+        return static_cast<std::uint8_t>(128 + 100 * std::sin(x / 97.0 + c) * std::cos(y / 61.0));
+    }
 }
 
 }  // namespace
 
-namespace {
-
-// Each channel's mean over the picture, in levels.
-std::array<double, 3> ChannelMeans(const Image& image)
-{
-    std::array<double, 3> sums{};
-    for (const std::uint32_t p : image.pixels)
-        for (int c = 0; c < 3; ++c)
-            sums[c] += (p >> (8 * c)) & 0xFF;
-    for (double& sum : sums)
-        sum /= static_cast<double>(image.pixels.size());
-    return sums;
-}
-
-}  // namespace
-
-// A photograph at least twice the canvas each way is decoded at a reduced
-// scale (1/2, 1/4, 1/8, never below the canvas) before it is averaged. On a
-// 6000x4000 photograph the canvas comes within a level of averaging the
-// whole decoding, per channel on average. The benchmark's photograph, whose blue
-// is per-pixel noise, differs more pixel by pixel in blue, but each
-// channel's mean stays within a level. Beside a second, larger canvas, the
-// reduction suits both.
-TEST(SmoothStretch, AReducedJpegDecodingComesWithinALevelOfTheWholeOne)
+// Smoothing averages every pixel of a JPEG's whole decoding, so that sharp
+// edges and noise come out as averaging gives them, for every sampling,
+// alone and beside the HD canvas.
+TEST(SmoothStretch, AJpegIsAveragedFromItsWholeDecoding)
 {
     const struct {
-        int width, height;
-        bool noisyBlue;
-        const char* reduction;
-    } pictures[] = {
-        {6000, 4000, false, "1/4"}, {6000, 4000, true, "1/4"}, {1500, 1100, false, "none"},
-    };
-    for (const auto& p : pictures) {
-        SCOPED_TRACE(std::to_string(p.width) + "x" + std::to_string(p.height) + (p.noisyBlue ? " noisy" : "") +
-                     ", reduced " + p.reduction);
-        const auto jpeg = PhotoLikeJpeg(p.width, p.height, p.noisyBlue);
-        WholeImage decoded(1 << 25);
-        ASSERT_NO_FATAL_FAILURE(DecodeJpegInto(jpeg, decoded));
-        const Image reference = Smooth(decoded.image);
-        Image alone(800, 600, kWhite);
-        SmoothStretch stretch(alone);
-        ASSERT_NO_FATAL_FAILURE(DecodeJpegInto(jpeg, stretch));
-        if (!p.noisyBlue)
-            for (const double difference : MeanChannelDifference(alone, reference))
-                EXPECT_LE(difference, 1.0);
-        const auto means = ChannelMeans(alone), referenceMeans = ChannelMeans(reference);
-        for (int c = 0; c < 3; ++c)
-            EXPECT_NEAR(means[c], referenceMeans[c], 1.0) << "channel " << c;
+        int lumaH, lumaV;
+    } samplings[] = {{1, 1}, {2, 2}, {2, 1}, {1, 2}, {4, 1}, {1, 4}};
+    for (const auto& sampling : samplings)
+        for (int kind = 0; kind < 5; ++kind) {
+            SCOPED_TRACE("sampling " + std::to_string(sampling.lumaH) + "x" + std::to_string(sampling.lumaV) +
+                         ", picture " + std::to_string(kind));
+            const auto jpeg = MakeJpeg(
+                1700, 1300, false, 92,
+                [&](int x, int y, std::uint8_t* rgb) {
+                    for (int c = 0; c < 3; ++c)
+                        rgb[c] = Pattern(kind, x, y, c);
+                },
+                false,
+                [&](jpeg_compress_struct& cinfo) {
+                    cinfo.comp_info[0].h_samp_factor = sampling.lumaH;
+                    cinfo.comp_info[0].v_samp_factor = sampling.lumaV;
+                });
+            WholeImage decoded(1 << 25);
+            ASSERT_NO_FATAL_FAILURE(DecodeJpegInto(jpeg, decoded));
+            Image alone(800, 600, kWhite);
+            SmoothStretch stretch(alone);
+            ASSERT_NO_FATAL_FAILURE(DecodeJpegInto(jpeg, stretch));
+            ASSERT_TRUE(alone.pixels == Smooth(decoded.image).pixels);
 
-        // Beside the HD canvas (1920x1080), the reduction is the larger one's.
-        Image classic(800, 600, kWhite), hd(1920, 1080, kWhite);
-        SmoothStretch classicStretch(classic), hdStretch(hd);
-        RowTee both(classicStretch, hdStretch);
-        ASSERT_NO_FATAL_FAILURE(DecodeJpegInto(jpeg, both));
-        Image hdAlone(1920, 1080, kWhite);
-        SmoothStretch hdAloneStretch(hdAlone);
-        ASSERT_NO_FATAL_FAILURE(DecodeJpegInto(jpeg, hdAloneStretch));
-        EXPECT_EQ(hd.pixels, hdAlone.pixels);
-        if (!p.noisyBlue)
-            for (const double difference : MeanChannelDifference(classic, reference))
-                EXPECT_LE(difference, 1.0);
-    }
+            Image classic(800, 600, kWhite), hd(1920, 1080, kWhite);
+            SmoothStretch classicStretch(classic), hdStretch(hd);
+            RowTee both(classicStretch, hdStretch);
+            ASSERT_NO_FATAL_FAILURE(DecodeJpegInto(jpeg, both));
+            ASSERT_TRUE(classic.pixels == alone.pixels);
+            ASSERT_TRUE(hd.pixels == Smooth(decoded.image, 1920, 1080).pixels);
+        }
 }

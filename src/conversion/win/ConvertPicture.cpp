@@ -149,7 +149,9 @@ private:
 // The two HD layout files, identical: written beside their places and
 // flushed while the picture decodes when the background is taken early (or
 // else when they are due), and moved into place after the tiles they list.
-// The early thread is left to end on its own, as PackingAhead's is.
+// The early thread is left to end on its own, as PackingAhead's is; going
+// without Commit() writes nothing that has not begun and deletes what was
+// written beside the files.
 class StagedLayouts {
 public:
     explicit StagedLayouts(const CanvasSize& hd)
@@ -159,30 +161,23 @@ public:
         for (const wchar_t* name : kHdLayoutFileNames)
             paths_.push_back(ResourceFolder() + name);
     }
-    ~StagedLayouts()
-    {
-        if (early_)
-            early_->Finish();
-    }
     StagedLayouts(const StagedLayouts&) = delete;
     StagedLayouts& operator=(const StagedLayouts&) = delete;
 
     void StartEarly()
     {
         early_.emplace(1, MakeSlimWaiter, WorkerPool::Ending::Leave);
-        early_->OnEach([this] { Prepare(); });
+        writing_.emplace(early_->Start(1, [this](int) { Prepare(); }));
     }
 
     // Moves them into place in order; AppError for the first that cannot be
     // written, the layout files before it in place.
     void Commit()
     {
-        if (early_)
-            early_->Finish();
+        if (writing_)
+            writing_->Finish();
         else
             Prepare();
-        if (failure_)
-            std::rethrow_exception(failure_);
         for (std::size_t i = 0; i < paths_.size(); ++i) {
             std::optional<WriteFailure> failure = failures_[i];
             if (!failure)
@@ -192,18 +187,14 @@ public:
     }
 
 private:
-    void Prepare() noexcept
+    void Prepare()
     {
-        try {
-            for (const std::wstring& path : paths_) {
-                writes_.push_back(std::make_unique<StagedWrite>(path));
-                std::optional<WriteFailure> failure = writes_.back()->Prepare(text_.data(), text_.size());
-                if (!failure)
-                    failure = writes_.back()->Flush();
-                failures_.push_back(failure);
-            }
-        } catch (...) {
-            failure_ = std::current_exception();
+        for (const std::wstring& path : paths_) {
+            writes_.push_back(std::make_unique<StagedWrite>(path));
+            std::optional<WriteFailure> failure = writes_.back()->Prepare(text_.data(), text_.size());
+            if (!failure)
+                failure = writes_.back()->Flush();
+            failures_.push_back(failure);
         }
     }
 
@@ -211,8 +202,8 @@ private:
     std::vector<std::wstring> paths_;
     std::vector<std::unique_ptr<StagedWrite>> writes_;
     std::vector<std::optional<WriteFailure>> failures_;
-    std::exception_ptr failure_;
     std::optional<WorkerPool> early_;
+    std::optional<WorkerPool::Batch> writing_;   // ended before the writes go
 };
 
 // Moves the made tiles into place in tile order, the classic ones first,

@@ -221,23 +221,13 @@ void KeepBackground(const std::wstring& folder, ConversionView& view, HdChange h
 }
 
 PackingAhead::PackingAhead(const std::wstring& folder, HdChange hd)
-    : thread_(1, MakeSlimWaiter, WorkerPool::Ending::Leave)
+    : thread_(1, MakeSlimWaiter, WorkerPool::Ending::Leave),
+      packing_(thread_.Start(1, [this, folder, hd](int) { staged_.emplace(PackKeptBackground(folder, hd)); }))
 {
-    thread_.OnEach([this, folder, hd] {
-        try {
-            staged_.emplace(PackKeptBackground(folder, hd));
-        } catch (...) {
-            failure_ = std::current_exception();
-        }
-    });
 }
-
-PackingAhead::~PackingAhead() { thread_.Finish(); }
 
 void PackingAhead::Commit(ConversionView& view)
 {
-    thread_.Finish();
-    if (failure_)
-        std::rethrow_exception(failure_);
+    packing_.Finish();
     staged_->Commit(view);
 }

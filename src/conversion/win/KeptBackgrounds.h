@@ -93,19 +93,21 @@ private:
 // Reads, packs and writes the packages beside their places on a thread of
 // its own while the picture is decoded; the caller holds the background
 // lock from before it starts until they are moved in. Commit() waits for
-// the packing and moves them in, or throws what packing threw. The thread is
-// left to end on its own: waiting for a thread to end costs milliseconds
-// under Wine.
+// the packing (or packs here, if the thread has not begun) and moves them
+// in, or throws what packing threw. Going without Commit(), as when the
+// picture cannot be read, packs nothing that has not begun, waits for
+// packing that has, and deletes what it wrote beside the packages. The
+// thread is left to end on its own, as ending a thread costs milliseconds
+// on some systems.
 class PackingAhead {
 public:
     PackingAhead(const std::wstring& folder, HdChange hd);
-    ~PackingAhead();
     PackingAhead(const PackingAhead&) = delete;
     PackingAhead& operator=(const PackingAhead&) = delete;
     void Commit(ConversionView& view);
 
 private:
     std::optional<StagedPackages> staged_;
-    std::exception_ptr failure_;
     WorkerPool thread_;
+    WorkerPool::Batch packing_;   // ended before the packages go
 };

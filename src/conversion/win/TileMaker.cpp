@@ -45,11 +45,11 @@ TileMaker::TileMaker(std::vector<TileJob> jobs)
       folder_(BackgroundFolder()),
       released_(jobs_.size(), false),
       waiter_(MakeSlimWaiter()),
-      pool_(static_cast<int>(std::min(kThreads, jobs_.size())), MakeSlimWaiter, WorkerPool::Ending::Leave)
+      pool_(static_cast<int>(std::min(kThreads, jobs_.size())), MakeSlimWaiter, WorkerPool::Ending::Leave),
+      makers_(pool_.Start(pool_.Threads(), [this](int) { Work(); }))
 {
     for (std::size_t t = 0; t < jobs_.size(); ++t)
         results_.push_back(std::make_unique<Result>());
-    pool_.OnEach([this] { Work(); });
 }
 
 TileMaker::~TileMaker()
@@ -60,7 +60,7 @@ TileMaker::~TileMaker()
         queue_.clear();
         waiter_->WakeAll();
     }
-    pool_.Join();
+    makers_.Cancel();
 }
 
 void TileMaker::Release(const Image& canvas, int rows, const stdconfig& settings)

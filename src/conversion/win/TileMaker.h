@@ -71,4 +71,5 @@ private:
     std::deque<Queued> queue_;
     bool stop_ = false;
     WorkerPool pool_;
+    WorkerPool::Batch makers_;   // ended before anything above goes
 };

@@ -205,7 +205,7 @@ int wmain(int argc, wchar_t** argv)
                  L"subtracted (Velmora.exe %.0f ms, DecodeOnly.exe %.0f ms, measured again beside each row); "
                  L"memory: peak working set above the idle run (%.0f MiB)\n",
                  kRuns, starts[0].seconds * 1000, starts[1].seconds * 1000, starts[0].peakMiB);
-    std::wprintf(L"%-40ls %10ls %14ls %7ls %8ls %8ls  %ls\n", L"picture", L"convert ms", L"decode-only ms",
+    std::wprintf(L"%-56ls %10ls %14ls %7ls %8ls %8ls  %ls\n", L"picture", L"convert ms", L"decode-only ms",
                  L"ratio", L"+MiB", L"medians", L"decoder");
     std::wstring label;
     const std::wstring settingsOption = L"--settings=";
@@ -244,7 +244,7 @@ int wmain(int argc, wchar_t** argv)
             decodeMedian = m[3].median - m[2].median;
         }
         const std::wstring name = picture.substr(picture.find_last_of(L'\\') + 1) + label;
-        std::wprintf(L"%-40ls %10.0f %14.0f %7.2f %8.0f %8.2f  %ls\n", name.c_str(), convert * 1000, decode * 1000,
+        std::wprintf(L"%-56ls %10.0f %14.0f %7.2f %8.0f %8.2f  %ls\n", name.c_str(), convert * 1000, decode * 1000,
                      convert / decode, m[1].peakMiB - m[0].peakMiB, convertMedian / decodeMedian, yardstick.c_str());
     }
     return 0;
