@@ -9,6 +9,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "../unit/JpegSamples.h"
 #include "Backgrounds.h"
 #include "Driver.h"
 #include "Form2Driver.h"
@@ -516,4 +517,56 @@ TEST(HdBackground, TheGameSwitchRewritesOnlyItsLineInLiblist)
         ASSERT_TRUE(CloseSettings(form, CloseWay::Button1));
     }
     EXPECT_TRUE(app.Close());
+}
+
+// With the HD background on, a large photo with restart markers is decoded
+// in bands on several threads; any file that is not plainly such a photo is
+// decoded from the front. Either way the classic tiles are those of a run
+// with HD off, which decodes on one thread: for the photo, the same with
+// fill bytes before its stuffed zeros, with its data damaged late, and for
+// files crafted to hold far more scan data than their pictures need.
+TEST(HdBackground, ClassicTilesAreTheSameWithHdOnAndOffForAnyJpeg)
+{
+    std::uint32_t seed = 99;
+    const std::vector<std::uint8_t> photo = MakeJpeg(
+        2400, 1000, false, 90,
+        [&](int x, int y, std::uint8_t* rgb) {
+            seed = seed * 1664525u + 1013904223u;
+            rgb[0] = static_cast<std::uint8_t>(x * 255 / 2400);
+            rgb[1] = static_cast<std::uint8_t>(y * 255 / 1000 ^ (seed >> 29));
+            rgb[2] = static_cast<std::uint8_t>((x ^ y) & 255);
+        },
+        false, [](jpeg_compress_struct& cinfo) { cinfo.restart_in_rows = 1; });
+    std::vector<std::uint8_t> filled = photo, damaged = photo;
+    for (std::size_t i = 2000, n = 0; i + 1 < filled.size() && n < 5; ++i)
+        if (filled[i] == 0xFF && filled[i + 1] == 0x00) {
+            filled.insert(filled.begin() + static_cast<long>(i), {0xFF, 0xFF});
+            i += filled.size() / 6;
+            ++n;
+        }
+    for (std::size_t i = damaged.size() * 7 / 8; i < damaged.size() * 7 / 8 + 40; i += 7)
+        damaged[i] ^= 0x5A;
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> jpeg;
+    } cases[] = {
+        {"a photo with restart markers", photo},
+        {"fill bytes before stuffed zeros", filled},
+        {"damaged late", damaged},
+        {"crafted, 8 MiB of scan data", CraftedJpeg(2000, 1008, 1, 1, 8u << 20)},
+        {"crafted with restart markers", CraftedJpeg(2000, 1008, 1, 1, 8u << 20, 250)},
+        {"crafted 4:2:0 with restart markers", CraftedJpeg(3000, 2000, 2, 2, 8u << 20, 188)},
+    };
+    GameFolder game;
+    const std::wstring path = game.Root() + L"photo.jpg";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(path, c.jpeg);
+        WriteConfig(game, kIdentity);
+        ASSERT_TRUE(RunSetBg(game, path));
+        const std::vector<Bytes> alone = ReadTiles(game);
+        WriteConfig(game, kIdentity, "HdBackground=1\r\n" + SizeLines(1920, 1080));
+        ASSERT_TRUE(RunSetBg(game, path));
+        EXPECT_TRUE(ReadTiles(game) == alone) << "the classic tiles differ with HD on";
+    }
 }
