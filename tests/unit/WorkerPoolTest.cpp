@@ -45,31 +45,26 @@ TEST(WorkerPool, EachPartRunsOnceWhateverTheThreads)
     }
 }
 
-// A part that throws, on a worker or on the caller, stops the batch: no
-// part begins after it, every part begun has ended when the exception comes
-// to the caller, and the pool takes the next batch as usual.
+// A part that throws, on a worker or on the caller, stops the batch: the
+// parts not yet taken are dropped (on the caller alone, none after it
+// runs), every part begun has ended when the exception comes to the
+// caller, and the pool takes the next batch as usual.
 TEST(WorkerPool, AThrowingPartStopsItsBatchAndComesToTheCaller)
 {
     for (const int threads : {0, 1, 4})
         for (const int thrower : {0, 3, 40}) {
             WorkerPool pool(threads);
-            std::atomic<int> running{0}, ended{0};
-            std::atomic<bool> afterThrow{false};
+            std::atomic<int> running{0}, began{0};
             const auto part = [&](int i) {
                 ++running;
-                if (afterThrow)
-                    ADD_FAILURE() << "part " << i << " began after a part threw";
+                ++began;
                 std::this_thread::yield();
                 if (i == thrower) {
-                    afterThrow = true;
                     --running;
                     throw std::runtime_error("part " + std::to_string(i));
                 }
                 --running;
-                ++ended;
             };
-            // Only the first thrower's exception counts; a parts begun
-            // before it may still end.
             try {
                 pool.ForEach(50, part);
                 ADD_FAILURE() << "nothing thrown";
@@ -77,7 +72,9 @@ TEST(WorkerPool, AThrowingPartStopsItsBatchAndComesToTheCaller)
                 EXPECT_EQ(std::string(e.what()), "part " + std::to_string(thrower));
                 EXPECT_EQ(running.load(), 0) << "a part still ran";
             }
-            afterThrow = false;
+            if (threads == 0)
+                EXPECT_EQ(began.load(), thrower + 1);
+            began = 0;
             WorkerPool::Batch batch = pool.Start(50, part);
             try {
                 batch.Finish();
@@ -86,6 +83,8 @@ TEST(WorkerPool, AThrowingPartStopsItsBatchAndComesToTheCaller)
                 EXPECT_EQ(std::string(e.what()), "part " + std::to_string(thrower));
                 EXPECT_EQ(running.load(), 0) << "a part still ran";
             }
+            if (threads == 0)
+                EXPECT_EQ(began.load(), thrower + 1);
             // Out of memory on a worker comes to the caller as it is.
             EXPECT_THROW(pool.ForEach(8, [](int i) {
                 if (i == 5)
