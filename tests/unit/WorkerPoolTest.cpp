@@ -3,6 +3,7 @@
 // ended. Built with the thread sanitizer as well (see tools/run-tests.sh),
 // which checks what they share.
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -65,26 +66,22 @@ TEST(WorkerPool, AThrowingPartStopsItsBatchAndComesToTheCaller)
                 }
                 --running;
             };
-            try {
-                pool.ForEach(50, part);
-                ADD_FAILURE() << "nothing thrown";
-            } catch (const std::runtime_error& e) {
-                EXPECT_EQ(std::string(e.what()), "part " + std::to_string(thrower));
-                EXPECT_EQ(running.load(), 0) << "a part still ran";
+            const std::function<void()> runs[] = {
+                [&] { pool.ForEach(50, part); },
+                [&] { pool.Start(50, part).Finish(); },
+            };
+            for (const auto& run : runs) {
+                began = 0;
+                try {
+                    run();
+                    ADD_FAILURE() << "nothing thrown";
+                } catch (const std::runtime_error& e) {
+                    EXPECT_EQ(std::string(e.what()), "part " + std::to_string(thrower));
+                    EXPECT_EQ(running.load(), 0) << "a part still ran";
+                }
+                if (threads == 0)
+                    EXPECT_EQ(began.load(), thrower + 1);
             }
-            if (threads == 0)
-                EXPECT_EQ(began.load(), thrower + 1);
-            began = 0;
-            WorkerPool::Batch batch = pool.Start(50, part);
-            try {
-                batch.Finish();
-                ADD_FAILURE() << "nothing thrown";
-            } catch (const std::runtime_error& e) {
-                EXPECT_EQ(std::string(e.what()), "part " + std::to_string(thrower));
-                EXPECT_EQ(running.load(), 0) << "a part still ran";
-            }
-            if (threads == 0)
-                EXPECT_EQ(began.load(), thrower + 1);
             // Out of memory on a worker comes to the caller as it is.
             EXPECT_THROW(pool.ForEach(8, [](int i) {
                 if (i == 5)
