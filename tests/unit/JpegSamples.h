@@ -99,6 +99,7 @@ void LibjpegRgbRows(const std::uint8_t* data, std::size_t size, Row row)
     jpeg_decompress_struct cinfo;
     jpeg_error_mgr err;
     cinfo.err = jpeg_std_error(&err);
+    err.emit_message = [](j_common_ptr, int) {};   // warnings of damaged data are not a decoding's cost
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
