@@ -4,12 +4,12 @@
 
 #include <utility>
 
-#include "conversion/win/ConvertPicture.h"
-#include "conversion/win/KeptBackgrounds.h"
-#include "conversion/win/Restore.h"
+#include "tiles/win/ConvertPicture.h"
+#include "keep/win/KeptBackgrounds.h"
+#include "keep/win/Restore.h"
 #include "core/CommandLine.h"
-#include "core/GameCommandLine.h"
-#include "core/Settings.h"
+#include "game/GameCommandLine.h"
+#include "settings/Settings.h"
 #include "core/win/Paths.h"
 #include "settings/win/ConfigFile.h"
 #include "shell/win/ContextVerb.h"

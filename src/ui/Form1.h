@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/win/ConversionView.h"
+#include "game/win/ConversionView.h"
 #include "ui/FormDef.h"
 
 // Menu command identifiers of the main window, each with its row in

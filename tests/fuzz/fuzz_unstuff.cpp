@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "../unit/OnePassUnstuff.h"
-#include "conversion/JpegEntropy.h"
-#include "conversion/WorkerPool.h"
+#include "decode/jpeg/JpegEntropy.h"
+#include "threads/WorkerPool.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -13,9 +13,9 @@
 #include "JpegSamples.h"
 #include "OnePassUnstuff.h"
 
-#include "conversion/JpegDecoder.h"
-#include "conversion/JpegEntropy.h"
-#include "conversion/WorkerPool.h"
+#include "decode/jpeg/JpegDecoder.h"
+#include "decode/jpeg/JpegEntropy.h"
+#include "threads/WorkerPool.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <jerror.h>
 
 #include "JpegSamples.h"
-#include "conversion/JpegDecoder.h"
+#include "decode/jpeg/JpegDecoder.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "conversion/BmpCodec.h"
-#include "conversion/Image.h"
+#include "decode/BmpCodec.h"
+#include "decode/Image.h"
 
 namespace {
 

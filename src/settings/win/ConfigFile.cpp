@@ -6,7 +6,7 @@
 
 #include "core/AppError.h"
 #include "core/LockName.h"
-#include "core/Settings.h"
+#include "settings/Settings.h"
 #include "core/win/CanonicalPath.h"
 #include "core/win/FileIo.h"
 #include "core/win/Paths.h"
