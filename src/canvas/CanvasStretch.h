@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 
+#include "canvas/NearestStretch.h"
 #include "decode/Image.h"
 #include "canvas/SmoothStretch.h"
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "canvas/NearestStretch.h"
 #include "decode/BmpCodec.h"
 #include "tiles/TgaEncoder.h"
 #include "game/TileTable.h"

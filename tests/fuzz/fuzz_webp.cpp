@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "canvas/NearestStretch.h"
 #include "game/TileTable.h"
 #include "decode/WebpDecoder.h"
 

@@ -8,6 +8,7 @@
 #include <jerror.h>
 
 #include "JpegSamples.h"
+#include "canvas/NearestStretch.h"
 #include "decode/jpeg/JpegDecoder.h"
 
 namespace {

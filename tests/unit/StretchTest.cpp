@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "canvas/NearestStretch.h"
 #include "decode/BmpCodec.h"
 #include "decode/Image.h"
 

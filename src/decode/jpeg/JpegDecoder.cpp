@@ -19,14 +19,6 @@
 #include "decode/jpeg/JpegEntropy.h"
 #include "threads/WorkerPool.h"
 
-bool MemoryStream::Read(std::uint8_t* buffer, std::size_t size, std::size_t& got) noexcept
-{
-    got = std::min(size, size_ - pos_);
-    std::memcpy(buffer, data_ + pos_, got);
-    pos_ += got;
-    return true;
-}
-
 namespace {
 
 constexpr std::size_t kInputBlock = 64 * 1024;

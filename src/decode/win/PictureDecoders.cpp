@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "decode/BmpCodec.h"
+#include "decode/ByteStream.h"
 #include "decode/IconDirectory.h"
 #include "decode/jpeg/JpegDecoder.h"
 #include "decode/metafile/MetafileCheck.h"
