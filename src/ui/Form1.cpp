@@ -295,9 +295,9 @@ void TForm1::Waiting() { SetStatus(L"Ожидание окончания дру�
 // at the last; 0 to 11 for the classic twelve.
 void TForm1::TilesToMake(int count) { SendMessageW(ProgressBar1(), PBM_SETRANGE32, 0, count - 1); }
 
-void TForm1::TileStarted(int, const std::wstring& name) { SetStatus(L"Обработка изображения \"" + name + L"\"..."); }
+void TForm1::NameTile(int, const std::wstring& name) { SetStatus(L"Обработка изображения \"" + name + L"\"..."); }
 
-void TForm1::TileSaved(int index) { SetProgress(index); }
+void TForm1::TileProgress(int index) { SetProgress(index); }
 
 void TForm1::ConversionDone()
 {

@@ -29,8 +29,8 @@ public:
     // ProgressBar1, and the pending messages.
     void Waiting() override;
     void TilesToMake(int count) override;
-    void TileStarted(int index, const std::wstring& name) override;
-    void TileSaved(int index) override;
+    void NameTile(int index, const std::wstring& name) override;
+    void TileProgress(int index) override;
     void ConversionDone() override;
     void RestoreDone() override;
     void StockBackgroundKept() override;

@@ -12,11 +12,13 @@ public:
     // The conversion makes `count` tiles: the twelve classic ones, then the
     // HD ones when the HD background is on.
     virtual void TilesToMake(int count) = 0;
-    // Tile `index` (0-based, in that order), named `name`, is being made.
-    virtual void TileStarted(int index, const std::wstring& name) = 0;
-    // Its pixels are ready (a classic tile's hand-over bitmap is saved) and
-    // its TGA file is written next.
-    virtual void TileSaved(int index) = 0;
+    // The status line names tile `index` (0-based, in that order): the tile
+    // going into place, or the one whose files could not be written.
+    virtual void NameTile(int index, const std::wstring& name) = 0;
+    // The progress bar stands at tile `index`, which goes into place next.
+    // Tiles are shown as they go into place, their files made beforehand,
+    // and not every one of them (see the conversion's pacing).
+    virtual void TileProgress(int index) = 0;
     // The conversion has written all its tiles.
     virtual void ConversionDone() = 0;
     // A restore that had to wait has written the stock tiles.

@@ -12,7 +12,6 @@
 #include "game/TileTable.h"
 #include "threads/WorkerPool.h"
 #include "game/win/ConversionView.h"
-#include "decode/win/DibCanvas.h"
 #include "game/win/HdBackground.h"
 #include "keep/win/KeptBackgrounds.h"
 #include "canvas/win/PictureLoader.h"
@@ -21,60 +20,17 @@
 #include "core/AppError.h"
 #include "settings/Settings.h"
 #include "game/win/BackgroundLock.h"
-#include "canvas/win/CaptionFont.h"
+#include "canvas/win/Caption.h"
 #include "core/win/FileIo.h"
 #include "core/win/Handles.h"
 #include "core/win/Paths.h"
 
 namespace {
 
-// Colour values with the high byte 0xFF name a system colour, as in the
-// configuration files of earlier versions; any other high byte is ignored.
-COLORREF CaptionColour(std::int32_t value)
-{
-    const auto v = static_cast<std::uint32_t>(value);
-    if ((v >> 24) == 0xFF)
-        return GetSysColor(static_cast<int>(v & 0xFF));
-    return v & 0x00FFFFFF;
-}
-
-// The tiles are pixels of the game's 800x600 screen, not of this display: the
-// caption's points are taken at 96 pixels per inch whatever the display's
-// scaling, and its edges are smoothed in grey whatever font smoothing the user
-// chose. ClearType's colour fringes suit only the subpixels of the display
-// the text is drawn for, which the game's screen is not.
-constexpr int kCaptionPixelsPerInch = 96;
-
-// The caption of a canvas `scale` / 600 times as high as the classic one (the
-// HD canvas) is that much larger and further from the corner: the engine
-// scales the HD background by its height.
-void DrawCaption(Image& canvas, const stdconfig& settings, int scale = kCanvasHeight)
-{
-    if (settings.Text_value.empty())
-        return;
-    LOGFONTW face = CaptionLogFont(settings, kCaptionPixelsPerInch);
-    face.lfHeight = -MulDiv(settings.FontSize, kCaptionPixelsPerInch * scale, 72 * kCanvasHeight);
-    face.lfQuality = ANTIALIASED_QUALITY;
-    if (!face.lfFaceName[0])
-        wcscpy(face.lfFaceName, L"MS Sans Serif");
-    GdiObject font(CreateFontIndirectW(&face));
-    if (!font)
-        throw AppError(L"Out of system resources");
-    DibCanvas dib(canvas);
-    SelectObjectScope selected(dib.Dc(), font.get());
-    SetBkMode(dib.Dc(), TRANSPARENT);
-    SetTextColor(dib.Dc(), CaptionColour(settings.FontColor));
-    SetTextAlign(dib.Dc(), TA_LEFT | TA_TOP | TA_NOUPDATECP);
-    TextOutW(dib.Dc(), MulDiv(settings.TextPosX, scale, kCanvasHeight), MulDiv(settings.TextPosY, scale, kCanvasHeight),
-             settings.Text_value.c_str(), static_cast<int>(settings.Text_value.size()));
-    dib.CopyTo(canvas);
-}
-
-// Shows the tile being made at most ten times a second, counted from the
-// first tile: a repaint of the status line and the bar costs more than
-// writing a tile (under Wine, as much as writing five), and no eye follows
-// fifty names a second. Tiles that all go into place within a tenth of a
-// second show none; "Готово" follows at once.
+// Shows the tile going into place at most ten times a second, counted from
+// the first tile: a repaint of the status line and the bar costs more than
+// writing a tile, and no eye follows fifty names a second. Tiles that all go
+// into place within a tenth of a second show none; "Готово" follows at once.
 class ProgressPacer {
 public:
     explicit ProgressPacer(ConversionView& view) : view_(view), lastShown_(GetTickCount()) {}
@@ -89,12 +45,12 @@ public:
     }
 
     // The status line names the tile whose write failed, whatever was shown.
-    void Failed(int index, const std::wstring& name) { view_.TileStarted(index, name); }
+    void Failed(int index, const std::wstring& name) { view_.NameTile(index, name); }
 
     void Show(int index, const std::wstring& name)
     {
-        view_.TileStarted(index, name);
-        view_.TileSaved(index);
+        view_.NameTile(index, name);
+        view_.TileProgress(index);
         view_.ProcessMessages();
     }
 
@@ -259,6 +215,13 @@ void ConvertPicture(const std::wstring& path, const stdconfig& settings, Convers
     // picture that cannot be read leaves the packages unwritten and the
     // tiles as they were. Otherwise the wait comes after decoding, as the
     // picture may still turn out unreadable, and the tiles after it.
+    //
+    // The order of these locals is what makes every way out safe, an
+    // exception included: they go in reverse, so `early` and the layouts'
+    // thread go before the maker, the maker's threads (which read the
+    // canvases) are waited for before the canvases go, the packing thread
+    // has ended before the lock is let go, and the lock goes last. A local
+    // that owns a thread is declared after everything its thread reads.
     BackgroundLock lock(folder);
     std::optional<PackingAhead> packing;
     if (lock.TryAcquire())

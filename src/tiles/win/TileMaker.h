@@ -19,7 +19,12 @@ class ScratchFile;
 class StagedWrite;
 
 // A tile of a canvas and the file it becomes: <folder><name>.tga, and with
-// `handOver` its hand-over bitmap <folder><name>.bmp as well.
+// `handOver` its hand-over bitmap <folder><name>.bmp as well. The TGA file is
+// encoded from the pixels, not from the bitmap; a classic tile's bitmap is
+// still written and deleted because a folder that refuses it must fail the
+// tile with that bitmap's "Cannot create file" message (800_1_a_loading.bmp
+// for the first tile): that message is the bitmap's one visible effect, and
+// the user guide explains it.
 struct TileJob {
     const Image* canvas;
     std::wstring name;
