@@ -12,8 +12,8 @@
 
 namespace {
 
-// Colour values with the high byte 0xFF name a system colour, as in the
-// configuration files of earlier versions; any other high byte is ignored.
+// Colour values with the high byte 0xFF name a system colour, as a
+// configuration file may hold them; any other high byte is ignored.
 COLORREF CaptionColour(std::int32_t value)
 {
     const auto v = static_cast<std::uint32_t>(value);

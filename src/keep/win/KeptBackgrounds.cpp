@@ -16,9 +16,7 @@
 
 namespace {
 
-// The threads that compress the files kept, beside the one packing them: a
-// background with its HD tiles took 60 ms so on one thread under Wine, and
-// about 40 ms, its reading included, on four.
+// The threads that compress the files kept, beside the one packing them.
 constexpr int kPackingThreads = 3;
 
 bool IsExistingFolder(const std::wstring& path)
@@ -157,7 +155,7 @@ KeptPackages PackKeptBackground(const std::wstring& folder, HdChange hd)
         return packages;
     packages.folderExists = true;
     // Started now, its threads are there by the time the files are read;
-    // left to end on their own, as ending them costs milliseconds under Wine.
+    // left to end on their own, as ending threads is slow (see WorkerPool).
     WorkerPool pool(kPackingThreads, MakeSlimWaiter, WorkerPool::Ending::Leave);
     TileFiles tiles = ReadBackgroundTiles(folder);
     // Byte for byte what MakeStockPackage makes of the same tiles.

@@ -28,7 +28,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     // The windows are left to the system, which takes them down with the
     // process: the main window is hidden by now, no window of the program
     // has anything to do as it goes, and destroying the two forms' controls
-    // one by one kept the process alive 50 to 170 ms longer under Wine.
+    // one by one would only keep the process alive longer.
     // Nothing runs this thread's messages from here on.
     return 0;
 }
