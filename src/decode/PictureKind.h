@@ -43,8 +43,8 @@ struct PictureKindRow {
 };
 
 // Every kind the program knows, in the order the open dialog's filter and the
-// Explorer verb list their extensions. The filter has always offered .pcx,
-// which no decoder reads: its choice ends in the unknown-extension error. A
+// Explorer verb list their extensions. The filter offers .pcx, which no
+// decoder reads: its choice ends in the unknown-extension error. A
 // Windows metafile without the placeable header has no signature; it comes
 // by its name alone.
 inline constexpr PictureKindRow kPictureKinds[] = {
