@@ -18,8 +18,7 @@ import guide  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent
 GUIDE = ROOT / "docs" / "guide" / "Руководство.md"
-SOURCES = (sorted(ROOT.glob("src/**/*.cpp")) + sorted(ROOT.glob("src/**/*.h"))
-           + sorted(ROOT.glob("tools/win/MakeStockPackage/*.cpp")))
+SOURCES = sorted(ROOT.glob("src/**/*.cpp")) + sorted(ROOT.glob("src/**/*.h"))
 
 # Calls that show a text, and which argument is the text.
 SHOWN = {"AppError": 0, "ShowErrorReport": 1, "ShowPlainMessage": 1, "ShowMessageBox": 1, "MessageBoxW": 1, "Fail": 0, "Print": 1}

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the application icon and writes src/ui/Velmora.ico: 16x16 and 32x32,
+"""Draws the application icon and writes src/programs/Velmora/Velmora.ico: 16x16
+and 32x32,
 each in 256 colours and in 24-bit colour. Run it again after changing the
 drawing; the icon is a product of this script, not a hand-edited binary."""
 import math
@@ -78,7 +79,7 @@ def entry(size, bits):
 
 
 def main():
-    out = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / 'src/ui/Velmora.ico'
+    out = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / 'src/programs/Velmora/Velmora.ico'
     images = [(32, 8), (16, 8), (32, 24), (16, 24)]
     blobs = [entry(s, b) for s, b in images]
     ico = bytearray(struct.pack('<HHH', 0, 1, len(images)))

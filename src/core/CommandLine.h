@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-// Splits a process command line the way the program has always read it:
+// Splits a process command line the way the program reads it:
 // runs of characters 1..32 separate arguments, a double quote opens a stretch
 // that runs to the next double quote (quotes dropped, several stretches may
 // make one argument), and a "" pair where an argument would begin is skipped.

@@ -7,7 +7,7 @@
 // writer of the file (settings, presets, the dialog's spin edits) goes through
 // these, so a value means the same thing wherever it is read.
 
-// An integer as the file has always held it: optional leading blanks, one
+// An integer as the file holds it: optional leading blanks, one
 // optional sign, then decimal digits within int32, or a hexadecimal number
 // introduced by "$", "x", "X", "0x" or "0X" that fits 32 bits (two's
 // complement, negated after a "-"). Anything else is not an integer.

@@ -5,8 +5,8 @@
 #include <string>
 #include <variant>
 
-#include "core/Palette.h"
-#include "core/Settings.h"
+#include "settings/Palette.h"
+#include "settings/Settings.h"
 
 // The settings record as the configuration file and the settings dialog see
 // it: one row a field, in the order of its keys in section Config. Defaults,

@@ -4,12 +4,12 @@
 
 #include <utility>
 
-#include "conversion/win/ConvertPicture.h"
-#include "conversion/win/KeptBackgrounds.h"
-#include "conversion/win/Restore.h"
+#include "tiles/win/ConvertPicture.h"
+#include "keep/win/KeptBackgrounds.h"
+#include "keep/win/Restore.h"
 #include "core/CommandLine.h"
-#include "core/GameCommandLine.h"
-#include "core/Settings.h"
+#include "game/GameCommandLine.h"
+#include "settings/Settings.h"
 #include "core/win/Paths.h"
 #include "settings/win/ConfigFile.h"
 #include "shell/win/ContextVerb.h"
@@ -295,9 +295,9 @@ void TForm1::Waiting() { SetStatus(L"Ожидание окончания дру�
 // at the last; 0 to 11 for the classic twelve.
 void TForm1::TilesToMake(int count) { SendMessageW(ProgressBar1(), PBM_SETRANGE32, 0, count - 1); }
 
-void TForm1::TileStarted(int, const std::wstring& name) { SetStatus(L"Обработка изображения \"" + name + L"\"..."); }
+void TForm1::NameTile(int, const std::wstring& name) { SetStatus(L"Обработка изображения \"" + name + L"\"..."); }
 
-void TForm1::TileSaved(int index) { SetProgress(index); }
+void TForm1::TileProgress(int index) { SetProgress(index); }
 
 void TForm1::ConversionDone()
 {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/win/ConversionView.h"
+#include "game/win/ConversionView.h"
 #include "ui/FormDef.h"
 
 // Menu command identifiers of the main window, each with its row in
@@ -29,8 +29,8 @@ public:
     // ProgressBar1, and the pending messages.
     void Waiting() override;
     void TilesToMake(int count) override;
-    void TileStarted(int index, const std::wstring& name) override;
-    void TileSaved(int index) override;
+    void NameTile(int index, const std::wstring& name) override;
+    void TileProgress(int index) override;
     void ConversionDone() override;
     void RestoreDone() override;
     void StockBackgroundKept() override;

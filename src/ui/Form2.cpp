@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cwchar>
 
-#include "conversion/HdLayout.h"
-#include "core/Palette.h"
+#include "game/HdLayout.h"
+#include "settings/Palette.h"
 #include "settings/IniValues.h"
 #include "settings/SettingsTable.h"
 #include "settings/win/ConfigFile.h"

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
-#include "conversion/HdLayout.h"
-#include "conversion/win/HdBackground.h"
-#include "core/Settings.h"
-#include "core/win/GameLiblistFile.h"
+#include "game/HdLayout.h"
+#include "game/win/HdBackground.h"
+#include "settings/Settings.h"
+#include "game/win/GameLiblistFile.h"
 #include "ui/control/Edit.h"
 
 using namespace control;

@@ -4,8 +4,8 @@
 
 #include <commdlg.h>
 
-#include "core/Settings.h"
-#include "core/win/CaptionFont.h"
+#include "settings/Settings.h"
+#include "canvas/win/CaptionFont.h"
 #include "ui/Application.h"
 
 using namespace control;

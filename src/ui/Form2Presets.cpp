@@ -2,7 +2,7 @@
 // and contrasts kept in the configuration file (settings/win/Presets.h).
 #include "ui/Form2.h"
 
-#include "core/Settings.h"
+#include "settings/Settings.h"
 #include "settings/SettingsTable.h"
 #include "settings/win/Presets.h"
 #include "ui/Application.h"

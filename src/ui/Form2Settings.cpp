@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "core/Settings.h"
+#include "settings/Settings.h"
 #include "settings/SettingsTable.h"
 #include "ui/control/TrackBar.h"
 

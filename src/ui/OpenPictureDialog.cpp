@@ -5,12 +5,12 @@
 
 #include <vector>
 
-#include "conversion/PictureKind.h"
-#include "conversion/TileTable.h"
-#include "conversion/win/DibCanvas.h"
-#include "conversion/win/PictureLoader.h"
+#include "decode/PictureKind.h"
+#include "game/TileTable.h"
+#include "decode/win/DibCanvas.h"
+#include "canvas/win/PictureLoader.h"
 #include "core/FileAttributes.h"
-#include "core/Settings.h"
+#include "settings/Settings.h"
 #include "core/win/Handles.h"
 #include "core/win/Paths.h"
 

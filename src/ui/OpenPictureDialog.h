@@ -11,7 +11,7 @@
 #include <string>
 
 // The open-picture dialog: filter "Рисунки" with the extensions that
-// kPictureKinds (conversion/PictureKind.h) offers it, a preview of the
+// kPictureKinds (decode/PictureKind.h) offers it, a preview of the
 // selected picture beside the file list, resizable, no read-only box, and
 // typed names taken without an existence check. From the second use on it opens with the name chosen last.
 // Nothing when the user cancels.

@@ -12,11 +12,11 @@
 #include <jpeglib.h>
 
 #include "../unit/JpegSamples.h"
-#include "conversion/BmpCodec.h"
-#include "conversion/CanvasStretch.h"
-#include "conversion/JpegDecoder.h"
-#include "conversion/TgaEncoder.h"
-#include "conversion/TileTable.h"
+#include "decode/BmpCodec.h"
+#include "canvas/CanvasStretch.h"
+#include "decode/jpeg/JpegDecoder.h"
+#include "tiles/TgaEncoder.h"
+#include "game/TileTable.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "Driver.h"
 #include "Pictures.h"
 #include "UnixTools.h"
-#include "conversion/CanvasStretch.h"
-#include "conversion/JpegDecoder.h"
-#include "conversion/TgaEncoder.h"
+#include "canvas/CanvasStretch.h"
+#include "decode/jpeg/JpegDecoder.h"
+#include "tiles/TgaEncoder.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // violation, which no metafile reliably makes the player do.
 #include <gtest/gtest.h>
 
-#include "conversion/win/FaultGuard.h"
+#include "decode/win/FaultGuard.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "Form2Driver.h"
 #include "Pictures.h"
 #include "UnixTools.h"
-#include "conversion/StockPackageWriter.h"
+#include "keep/StockPackageWriter.h"
 #include "core/LockName.h"
 #include "core/win/CanonicalPath.h"
 #include "TestHandles.h"

@@ -7,7 +7,7 @@
 #include "Driver.h"
 #include "Form2Driver.h"
 #include "UnixTools.h"
-#include "conversion/TgaEncoder.h"
+#include "tiles/TgaEncoder.h"
 #include "ui/Form2.h"
 #include "ui/InputBox.h"
 

@@ -10,7 +10,7 @@
 #include "Pictures.h"
 #include "UnixTools.h"
 #include "../unit/PackageSamples.h"
-#include "conversion/StockPackageWriter.h"
+#include "keep/StockPackageWriter.h"
 
 using samples::StreamOf;
 using samples::WithLength;

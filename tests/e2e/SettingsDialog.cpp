@@ -10,7 +10,7 @@
 #include "Form2Driver.h"
 #include "ShellRegistry.h"
 #include "UnixTools.h"
-#include "conversion/TgaEncoder.h"
+#include "tiles/TgaEncoder.h"
 #include "settings/SettingsTable.h"
 #include "ui/Form2.h"
 

@@ -4,9 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "conversion/BmpCodec.h"
-#include "conversion/TgaEncoder.h"
-#include "conversion/TileTable.h"
+#include "canvas/NearestStretch.h"
+#include "decode/BmpCodec.h"
+#include "tiles/TgaEncoder.h"
+#include "game/TileTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "conversion/ExifOrientation.h"
+#include "decode/jpeg/ExifOrientation.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -3,7 +3,7 @@
 // setting the same switch again changes nothing.
 #include <cstdlib>
 
-#include "core/GameLiblist.h"
+#include "game/GameLiblist.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "conversion/IconDirectory.h"
-#include "conversion/TileTable.h"
+#include "decode/IconDirectory.h"
+#include "game/TileTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "conversion/ImagingHeader.h"
+#include "decode/ImagingHeader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -7,8 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "conversion/JpegDecoder.h"
-#include "conversion/TileTable.h"
+#include "canvas/NearestStretch.h"
+#include "decode/jpeg/JpegDecoder.h"
+#include "game/TileTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

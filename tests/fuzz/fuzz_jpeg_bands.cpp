@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "conversion/JpegDecoder.h"
+#include "decode/jpeg/JpegDecoder.h"
 
 namespace {
 

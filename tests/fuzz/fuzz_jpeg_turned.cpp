@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "conversion/CanvasStretch.h"
-#include "conversion/JpegDecoder.h"
-#include "conversion/TileTable.h"
+#include "canvas/CanvasStretch.h"
+#include "decode/jpeg/JpegDecoder.h"
+#include "game/TileTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

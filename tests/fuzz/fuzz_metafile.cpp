@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "conversion/MetafileCheck.h"
+#include "decode/metafile/MetafileCheck.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "conversion/StockPackage.h"
+#include "keep/StockPackage.h"
 #include "core/AppError.h"
 
 namespace {

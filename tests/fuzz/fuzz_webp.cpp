@@ -7,8 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "conversion/TileTable.h"
-#include "conversion/WebpDecoder.h"
+#include "canvas/NearestStretch.h"
+#include "game/TileTable.h"
+#include "decode/WebpDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

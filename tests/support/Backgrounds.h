@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "Driver.h"
-#include "conversion/Image.h"
+#include "decode/Image.h"
 
 // The tiles a game folder holds before a change, the stock package, the
 // previous background and the menu commands that put them back.

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Driver.h"
-#include "conversion/Image.h"
+#include "decode/Image.h"
 
 // Pictures, settings and expected tiles for the conversion suites.
 

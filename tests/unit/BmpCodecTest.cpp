@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "conversion/BmpCodec.h"
+#include "decode/BmpCodec.h"
 #include "core/LittleEndian.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "StretchSamples.h"
-#include "conversion/CanvasStretch.h"
+#include "canvas/CanvasStretch.h"
 
 namespace {
 

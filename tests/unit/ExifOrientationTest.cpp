@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ExifSegments.h"
-#include "conversion/ExifOrientation.h"
+#include "decode/jpeg/ExifOrientation.h"
 
 namespace {
 

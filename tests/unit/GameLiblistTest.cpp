@@ -1,4 +1,4 @@
-#include "core/GameLiblist.h"
+#include "game/GameLiblist.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "conversion/HdLayout.h"
+#include "game/HdLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "conversion/IconDirectory.h"
+#include "decode/IconDirectory.h"
 #include "core/LittleEndian.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <zlib.h>
 
-#include "conversion/ImagingHeader.h"
+#include "decode/ImagingHeader.h"
 
 namespace {
 

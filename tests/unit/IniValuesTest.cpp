@@ -1,6 +1,6 @@
 #include "settings/IniValues.h"
 
-#include "core/Settings.h"
+#include "settings/Settings.h"
 
 #include <gtest/gtest.h>
 

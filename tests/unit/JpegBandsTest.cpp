@@ -14,9 +14,9 @@
 
 #include "JpegSamples.h"
 
-#include "conversion/JpegDecoder.h"
-#include "conversion/JpegRestarts.h"
-#include "conversion/WorkerPool.h"
+#include "decode/jpeg/JpegDecoder.h"
+#include "decode/jpeg/JpegRestarts.h"
+#include "threads/WorkerPool.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include <jerror.h>
 
 #include "JpegSamples.h"
-#include "conversion/JpegDecoder.h"
+#include "canvas/NearestStretch.h"
+#include "decode/jpeg/JpegDecoder.h"
 
 namespace {
 

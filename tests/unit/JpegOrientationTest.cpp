@@ -3,8 +3,8 @@
 #include "ExifSegments.h"
 #include "JpegSamples.h"
 #include "StretchSamples.h"
-#include "conversion/CanvasStretch.h"
-#include "conversion/JpegDecoder.h"
+#include "canvas/CanvasStretch.h"
+#include "decode/jpeg/JpegDecoder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "conversion/MetafileCheck.h"
+#include "decode/metafile/MetafileCheck.h"
 
 #include <gtest/gtest.h>
 

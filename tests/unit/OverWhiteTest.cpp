@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "conversion/OverWhite.h"
+#include "decode/OverWhite.h"
 
 // The rule against an independent reckoning in real numbers, for every
 // 8-bit channel and alpha and a spread of 16-bit ones: the exact mix over

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "conversion/StockPackageWriter.h"
+#include "keep/StockPackageWriter.h"
 
 namespace samples {
 

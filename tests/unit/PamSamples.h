@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/Image.h"
+#include "decode/Image.h"
 
 // A PAM file of RGBA pixels (as dwebp writes them), laid over white by the
 // exact mix rounded once; an empty picture when the file is not one.

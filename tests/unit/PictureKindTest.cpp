@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "conversion/PictureKind.h"
+#include "decode/PictureKind.h"
 
 TEST(PictureKind, ChosenByTheExtensionOfTheNameItself)
 {

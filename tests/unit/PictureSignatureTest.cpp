@@ -5,8 +5,8 @@
 #include <iterator>
 #include <string>
 
-#include "conversion/PictureKind.h"
-#include "conversion/PictureSignature.h"
+#include "decode/PictureKind.h"
+#include "decode/PictureSignature.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <zlib.h>
 
-#include "conversion/ImagingHeader.h"
+#include "decode/ImagingHeader.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include "JpegSamples.h"
 #include "StretchSamples.h"
-#include "conversion/BmpCodec.h"
-#include "conversion/JpegDecoder.h"
-#include "conversion/SmoothStretch.h"
+#include "decode/BmpCodec.h"
+#include "decode/jpeg/JpegDecoder.h"
+#include "canvas/SmoothStretch.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "conversion/StockPackage.h"
+#include "keep/StockPackage.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -7,7 +7,7 @@
 
 #include "ErrorOf.h"
 #include "PackageSamples.h"
-#include "conversion/StockPackageWriter.h"
+#include "keep/StockPackageWriter.h"
 #include "core/LittleEndian.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "conversion/Image.h"
+#include "decode/Image.h"
 
 // Something like a photo: smooth gradients, a hard edge, fine texture and noise.
 inline Image Photo(int w, int h, unsigned seed = 1)

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "conversion/BmpCodec.h"
-#include "conversion/Image.h"
+#include "canvas/NearestStretch.h"
+#include "decode/BmpCodec.h"
+#include "decode/Image.h"
 
 namespace {
 

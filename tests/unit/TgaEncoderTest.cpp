@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "conversion/Image.h"
-#include "conversion/TgaEncoder.h"
+#include "decode/Image.h"
+#include "tiles/TgaEncoder.h"
 
 namespace {
 

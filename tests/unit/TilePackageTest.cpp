@@ -1,4 +1,4 @@
-#include "conversion/TilePackage.h"
+#include "keep/TilePackage.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -7,9 +7,9 @@
 
 #include "ErrorOf.h"
 #include "PackageSamples.h"
-#include "conversion/StockPackage.h"
-#include "conversion/StockPackageWriter.h"
-#include "conversion/WorkerPool.h"
+#include "keep/StockPackage.h"
+#include "keep/StockPackageWriter.h"
+#include "threads/WorkerPool.h"
 #include "core/AppError.h"
 
 using samples::Bytes;

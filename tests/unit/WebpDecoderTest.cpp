@@ -5,9 +5,9 @@
 #include <sstream>
 #include <string>
 
-#include "conversion/BmpCodec.h"
-#include "conversion/CanvasStretch.h"
-#include "conversion/WebpDecoder.h"
+#include "decode/BmpCodec.h"
+#include "canvas/CanvasStretch.h"
+#include "decode/WebpDecoder.h"
 #include "PamSamples.h"
 
 namespace {

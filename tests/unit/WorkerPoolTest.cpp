@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "conversion/WorkerPool.h"
+#include "threads/WorkerPool.h"
 
 TEST(WorkerPool, EachPartRunsOnceWhateverTheThreads)
 {

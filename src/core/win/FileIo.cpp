@@ -144,9 +144,8 @@ namespace {
 
 // Moves the open file to `ntPath` (see NtForm), as MoveFileEx would, but
 // through its handle: one call to the system where MoveFileEx opens the file
-// again by its path (under Wine ten times as long). The new name is given in
-// full: Windows takes a bare name as one in the file's own folder, Wine as
-// one in the current folder.
+// again by its path. The new name is given in full: Windows takes a bare
+// name as one in the file's own folder, Wine as one in the current folder.
 DWORD RenameOpenFile(HANDLE file, const std::wstring& ntPath, bool replace)
 {
     const std::size_t bytes = ntPath.size() * sizeof(wchar_t);
@@ -208,6 +207,27 @@ std::wstring CannotOpenFileMessage(const std::wstring& path, unsigned long code)
     return L"Cannot open file \"" + path + L"\". " + SystemErrorText(code);
 }
 
+namespace {
+
+// Fills `bytes` from the file's current position, cutting it to what the file
+// held when it ends early; false, with the system's error, on a read failure.
+bool ReadToEnd(HANDLE file, std::vector<std::uint8_t>& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD got = 0;
+        if (!ReadFile(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &got, nullptr))
+            return false;
+        if (got == 0)
+            break;
+        done += got;
+    }
+    bytes.resize(done);
+    return true;
+}
+
+}  // namespace
+
 unsigned long ReadSharedFile(const std::wstring& path, std::size_t limit, std::vector<std::uint8_t>& bytes)
 {
     const std::wstring target = FileSystemPath(path);
@@ -222,17 +242,7 @@ unsigned long ReadSharedFile(const std::wstring& path, std::size_t limit, std::v
         if (static_cast<unsigned long long>(size.QuadPart) > limit)
             return ERROR_FILE_TOO_LARGE;
         bytes.resize(static_cast<std::size_t>(size.QuadPart));
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            DWORD got = 0;
-            if (!ReadFile(file.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &got, nullptr))
-                return GetLastError();
-            if (got == 0)
-                break;
-            done += got;
-        }
-        bytes.resize(done);
-        return ERROR_SUCCESS;
+        return ReadToEnd(file.get(), bytes) ? ERROR_SUCCESS : GetLastError();
     });
 }
 
@@ -262,16 +272,8 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::wstring& path)
     if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > 0x7FFFFFFF)
         return std::nullopt;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.QuadPart));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD got = 0;
-        if (!ReadFile(file.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &got, nullptr))
-            return std::nullopt;
-        if (got == 0)
-            break;
-        done += got;
-    }
-    bytes.resize(done);
+    if (!ReadToEnd(file.get(), bytes))
+        return std::nullopt;
     return bytes;
 }
 

@@ -98,8 +98,8 @@ private:
 // deleted again.
 std::optional<WriteFailure> WriteWholeFile(const std::wstring& path, const void* data, std::size_t size);
 
-// How a failed write is worded, as each of the program's writes has always
-// put it.
+// How a failed write is worded: each of the program's writes keeps its own
+// wording.
 enum class WriteWording {
     InOutError,                 // the input/output error text, at every stage
     CannotCreateOrStreamError,  // "Cannot create file ..."; part-way, "Stream write error"

@@ -6,7 +6,7 @@
 
 #include "core/AppError.h"
 #include "core/LockName.h"
-#include "core/Settings.h"
+#include "settings/Settings.h"
 #include "core/win/CanonicalPath.h"
 #include "core/win/FileIo.h"
 #include "core/win/Paths.h"
@@ -21,6 +21,8 @@ constexpr DWORD kValueBuffer = 2048;
 constexpr DWORD kSectionListBuffer = 16384;
 
 const wchar_t kConfig[] = L"Config";
+// The settings dialog's active tab, in kConfig beside the settings.
+const wchar_t kPage[] = L"Page";
 
 // How long an operation waits for the file's lock. A holder keeps it for one
 // read, or one read and one write of a small file: a few milliseconds, a
@@ -207,11 +209,11 @@ void SaveSettings(std::optional<std::int32_t> dialogPage)
 {
     IniFile file;
     if (dialogPage)
-        file.WriteInteger(kConfig, L"Page", *dialogPage);
+        file.WriteInteger(kConfig, kPage, *dialogPage);
     for (const SettingRow& row : kSettingRows)
         if (HasFileValue(row, Settings))
             file.WriteString(kConfig, row.key, FileValue(row, Settings));
     file.Commit();
 }
 
-std::int32_t ReadDialogPage() { return IniFile().ReadInteger(kConfig, L"Page", 0); }
+std::int32_t ReadDialogPage() { return IniFile().ReadInteger(kConfig, kPage, 0); }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/PictureKind.h"
+#include "decode/PictureKind.h"
 #include "core/AppError.h"
 #include "core/win/Paths.h"
 #include "shell/RegistryPath.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 // The Explorer verb "Сделать фоновой картинкой CS" for the picture
-// extensions that kPictureKinds (conversion/PictureKind.h) offers it,
+// extensions that kPictureKinds (decode/PictureKind.h) offers it,
 // registered for the current user alone.
 bool IsContextVerbRegistered();
 void RegisterContextVerb();

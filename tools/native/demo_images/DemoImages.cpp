@@ -21,7 +21,7 @@
 #include <jpeglib.h>
 #include <zlib.h>
 
-#include "conversion/TileTable.h"
+#include "game/TileTable.h"
 
 namespace {
 

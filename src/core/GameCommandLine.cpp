@@ -1,9 +1,0 @@
-#include "core/GameCommandLine.h"
-
-std::wstring BuildGameCommandLine(const std::wstring& programFolder, bool runParamEn, const std::wstring& runParam)
-{
-    std::wstring line = L"\"" + programFolder + L"hl.exe\"";
-    if (runParamEn)
-        line += L" " + runParam;
-    return line;
-}

@@ -1,3 +1,0 @@
-#include "core/Settings.h"
-
-stdconfig Settings;
