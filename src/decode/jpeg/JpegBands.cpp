@@ -378,12 +378,12 @@ std::uint64_t McusPerRow(const jpeg_decompress_struct& cinfo)
 // thread, not so thin that the MCU rows above and below, which each band
 // decodes as well, cost much, and keeping kRowsInFlight bytes of wanted
 // rows in all, a band's worth for each of `slots`.
-int BandHeight(const Geometry& g, std::uint64_t wantedRows, int threads, int periodRows, int bandRows)
+int BandHeight(const Geometry& g, std::int64_t wantedRows, int threads, int periodRows, int bandRows)
 {
     if (bandRows <= 0) {
         const std::uint64_t slotBytes = kRowsInFlight / static_cast<unsigned>(threads);
         bandRows = std::clamp((g.mcuRows + 3 * threads - 1) / (3 * threads), 2, 32);
-        while (bandRows > 4 && wantedRows * static_cast<unsigned>(bandRows) / static_cast<unsigned>(g.mcuRows) *
+        while (bandRows > 4 && static_cast<std::uint64_t>(wantedRows) * static_cast<unsigned>(bandRows) / static_cast<unsigned>(g.mcuRows) *
                                        static_cast<unsigned>(g.width) * 4 >
                                    slotBytes)
             --bandRows;
@@ -414,6 +414,71 @@ std::vector<Band> LayOutBands(const jpeg_decompress_struct& cinfo, const Geometr
         bands.push_back(band);
     }
     return bands;
+}
+
+// The index of the intervals that rows of MCUs begin with, one entry a
+// period of rows.
+bool IndexBoundaries(const jpeg_decompress_struct& cinfo, const Geometry& g, const std::uint8_t* data,
+                     std::size_t size, int periodRows, RestartIndex& index)
+{
+    const std::uint64_t perRow = McusPerRow(cinfo), interval = cinfo.restart_interval;
+    const std::uint64_t intervals = (perRow * static_cast<unsigned>(g.mcuRows) + interval - 1) / interval;
+    return IndexRestarts(data, size, intervals, static_cast<std::uint64_t>(periodRows) * perRow / interval, index);
+}
+
+// How many bands may wait, decoded, to be handed on: one a thread, fewer
+// when a band's rows are many, so that all keep at most kRowsInFlight.
+std::size_t SlotsFor(const Geometry& g, int bandRows, int threads)
+{
+    const std::uint64_t bandBytes = static_cast<std::uint64_t>(bandRows) * static_cast<unsigned>(g.rowsPerMcu) *
+                                    static_cast<unsigned>(g.width) * 4;
+    return static_cast<std::size_t>(
+        std::min<std::uint64_t>(static_cast<unsigned>(threads), kRowsInFlight / std::max<std::uint64_t>(1, bandBytes)));
+}
+
+// What every band is decoded from.
+struct BandContext {
+    const jpeg_decompress_struct* picture;
+    const std::uint8_t* data;
+    const BandHeader* header;
+    const std::vector<bool>* wanted;
+    Geometry g;
+};
+
+// Decodes one band into its slot, on any thread; each thread keeps its
+// band's header and a row for rows nobody wants. Out of memory leaves the
+// band unsound, and the picture is decoded from the front.
+void DecodeOneBand(const BandContext& c, Band& band, ThreadBuffers& buffers)
+{
+    try {
+        const Geometry& g = c.g;
+        const unsigned pixels = band.bottom == g.mcuRows
+                                    ? c.picture->image_height - static_cast<unsigned>(band.top * g.mcuHeight)
+                                    : static_cast<unsigned>((band.bottom - band.top) * g.mcuHeight);
+        buffers.header = c.header->bytes;
+        buffers.header[c.header->heightAt] = static_cast<std::uint8_t>(pixels >> 8);
+        buffers.header[c.header->heightAt + 1] = static_cast<std::uint8_t>(pixels);
+        BandSource source{};
+        source.pub.init_source = BandSourceStart;
+        source.pub.fill_input_buffer = BandSourceFill;
+        source.pub.skip_input_data = BandSourceSkip;
+        source.pub.resync_to_restart = jpeg_resync_to_restart;
+        source.pub.term_source = BandSourceEnd;
+        source.header = buffers.header.data();
+        source.headerSize = buffers.header.size();
+        source.next = c.data + band.from;
+        source.end = c.data + band.to;
+        const std::vector<bool>& wanted = *c.wanted;
+        std::size_t kept = 0;
+        for (int y = band.keepFrom; y < band.keepTo; ++y)
+            kept += wanted[static_cast<std::size_t>(y)];
+        band.rows->resize(kept * static_cast<std::size_t>(g.width));
+        buffers.scratch.resize(static_cast<std::size_t>(g.width));
+        const BandJob job{c.picture, &source, &wanted, band.top * g.rowsPerMcu, &band, buffers.scratch.data()};
+        band.sound = DecodeBand(&job);
+    } catch (...) {
+        band.sound = false;
+    }
 }
 
 }  // namespace
@@ -449,65 +514,25 @@ BandsOutcome DecodeInBands(const jpeg_decompress_struct& cinfo, const std::uint8
                            int periodRows, const BandOutput& output, WorkerPool& pool, int bandRows)
 {
     const Geometry g = GeometryOf(cinfo);
-    const std::uint64_t perRow = McusPerRow(cinfo), interval = cinfo.restart_interval;
-    const std::uint64_t intervals = (perRow * static_cast<unsigned>(g.mcuRows) + interval - 1) / interval;
     RestartIndex index;
-    if (!IndexRestarts(data, size, intervals, static_cast<std::uint64_t>(periodRows) * perRow / interval, index))
+    if (!IndexBoundaries(cinfo, g, data, size, periodRows, index))
         return {BandsOutcome::FromFront, 0};
-
     const int threads = std::max(1, pool.Threads());
     const std::vector<bool>& wanted = *output.wanted;
-    const std::uint64_t wantedRows = static_cast<std::uint64_t>(std::count(wanted.begin(), wanted.end(), true));
-    bandRows = BandHeight(g, wantedRows, threads, periodRows, bandRows);
+    bandRows = BandHeight(g, std::count(wanted.begin(), wanted.end(), true), threads, periodRows, bandRows);
     std::vector<Band> bands = LayOutBands(cinfo, g, index, periodRows, bandRows);
-    if (bands.size() < 2)
+    const std::size_t slots = SlotsFor(g, bandRows, threads);
+    if (bands.size() < 2 || slots < 2)
         return {BandsOutcome::FromFront, 0};
     // Band i keeps its rows in slot i % slots, free again once band i -
-    // slots has been handed on; fewer slots than threads when a band's rows
-    // are many.
-    const std::uint64_t bandBytes = static_cast<std::uint64_t>(bandRows) * static_cast<unsigned>(g.rowsPerMcu) *
-                                    static_cast<unsigned>(g.width) * 4;
-    const std::size_t slots = static_cast<std::size_t>(
-        std::min<std::uint64_t>(static_cast<unsigned>(threads), kRowsInFlight / std::max<std::uint64_t>(1, bandBytes)));
-    if (slots < 2 && threads >= 2)
-        return {BandsOutcome::FromFront, 0};
-    std::vector<std::vector<std::uint32_t>> slotRows(std::max<std::size_t>(1, slots));
+    // slots has been handed on.
+    std::vector<std::vector<std::uint32_t>> slotRows(slots);
     for (std::size_t i = 0; i < bands.size(); ++i)
-        bands[i].rows = &slotRows[i % slotRows.size()];
+        bands[i].rows = &slotRows[i % slots];
 
     const BandHeader header = MakeBandHeader(cinfo);
-    // Each thread keeps its band's header and a row for rows nobody wants.
-    auto decode = [&](int i, ThreadBuffers& buffers) {
-        Band& band = bands[static_cast<std::size_t>(i)];
-        try {
-            const unsigned pixels = band.bottom == g.mcuRows
-                                        ? cinfo.image_height - static_cast<unsigned>(band.top * g.mcuHeight)
-                                        : static_cast<unsigned>((band.bottom - band.top) * g.mcuHeight);
-            buffers.header = header.bytes;
-            buffers.header[header.heightAt] = static_cast<std::uint8_t>(pixels >> 8);
-            buffers.header[header.heightAt + 1] = static_cast<std::uint8_t>(pixels);
-            BandSource source{};
-            source.pub.init_source = BandSourceStart;
-            source.pub.fill_input_buffer = BandSourceFill;
-            source.pub.skip_input_data = BandSourceSkip;
-            source.pub.resync_to_restart = jpeg_resync_to_restart;
-            source.pub.term_source = BandSourceEnd;
-            source.header = buffers.header.data();
-            source.headerSize = buffers.header.size();
-            source.next = data + band.from;
-            source.end = data + band.to;
-            std::size_t kept = 0;
-            for (int y = band.keepFrom; y < band.keepTo; ++y)
-                kept += wanted[static_cast<std::size_t>(y)];
-            band.rows->resize(kept * static_cast<std::size_t>(g.width));
-            buffers.scratch.resize(static_cast<std::size_t>(g.width));
-            const BandJob job{&cinfo, &source, &wanted, band.top * g.rowsPerMcu, &band, buffers.scratch.data()};
-            band.sound = DecodeBand(&job);
-        } catch (...) {
-            band.sound = false;   // out of memory: the picture is decoded from the front
-        }
-    };
-    Pipeline pipeline(bands, slotRows.size(), pool.NewWaiter());
+    const BandContext context{&cinfo, data, &header, &wanted, g};
+    Pipeline pipeline(bands, slots, pool.NewWaiter());
     // However this thread leaves, the workers are told to stop and are
     // waited for before the bands and the pipeline go.
     struct StopFirst {
@@ -517,17 +542,19 @@ BandsOutcome DecodeInBands(const jpeg_decompress_struct& cinfo, const std::uint8
     WorkerPool::Batch workers = pool.Start(pool.Threads(), [&](int) {
         ThreadBuffers buffers;
         for (int i; (i = pipeline.Take()) >= 0;) {
-            decode(i, buffers);
+            DecodeOneBand(context, bands[static_cast<std::size_t>(i)], buffers);
             pipeline.Done(i);
         }
     });
     const StopFirst stopFirst{pipeline};
 
+    // Hands the bands on in order, decoding here any that no thread has
+    // taken yet.
     ThreadBuffers buffers;
     for (std::size_t i = 0; i < bands.size(); ++i) {
         int taken;
         while ((taken = pipeline.TakeOrWait(static_cast<int>(i))) >= 0) {
-            decode(taken, buffers);
+            DecodeOneBand(context, bands[static_cast<std::size_t>(taken)], buffers);
             pipeline.Done(taken);
         }
         const Band& band = bands[i];
