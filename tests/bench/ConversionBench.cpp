@@ -128,7 +128,7 @@ int main(int argc, char** argv)
         long decodePeak = 0;
         Measure([&] { DecodeOnly(jpeg); }, decode, decodePeak);
         // As today, then with smoothing (area averaging) and kept proportions.
-        for (StretchOptions options : {StretchOptions{false, false}, StretchOptions{true, true}}) {
+        for (StretchOptions options : {StretchOptions{false, kStretch}, StretchOptions{true, kFill}}) {
             double convert = 0;
             long convertPeak = 0;
             std::size_t bytes = 0;
