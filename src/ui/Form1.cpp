@@ -318,6 +318,7 @@ void TForm1::TileSaved(int index) { SetProgress(index); }
 
 void TForm1::ConversionDone()
 {
+    converted_ = true;
     SetProgress(0);
     SetStatus(L"Готово");
 }
@@ -405,13 +406,15 @@ bool TForm1::Convert(const std::wstring& path)
 }
 
 // The picture becomes the one the settings dialog previews and "Применить"
-// converts, as soon as it names a file: one that turns out unreadable is
-// still the one the player last chose, and the dialog says it cannot read it.
+// converts once it is the background: a picture that cannot be read, or a
+// run closed while it waited for another, leaves the last one as it was.
 void TForm1::ConvertRemembered(const std::wstring& path)
 {
-    if (IsExistingFile(path))
-        Settings.LastPicture = FullPath(path);
+    const std::wstring full = FullPath(path);
+    converted_ = false;
     ConvertPicture(path, Settings, *this);
+    if (converted_)
+        Settings.LastPicture = full;
 }
 
 void TForm1::ApplyLastPicture()

@@ -96,6 +96,7 @@ private:
     bool closing_ = false;
     bool busy_ = false;              // a change of the background is running
     std::wstring droppedPicture_;    // dropped meanwhile, converted after it
+    bool converted_ = false;         // the last conversion wrote the background
     bool closePending_ = false;      // a close requested meanwhile
     // Whether "Восстановить картинку" can find the stock package: it is there
     // at start or made in this run, and no restore has failed to open it.

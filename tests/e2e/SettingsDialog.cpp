@@ -390,7 +390,7 @@ TEST(SettingsDialog, ClosingWritesTheSettingsAtOnce)
         {L"Config", L"Smooth", L"1"},
         {L"Config", L"Text_value", L"Привет"},
         {L"Config", L"Framing", L"0"},  // untouched, written with the rest
-        {L"Config", L"KeepAspect", L""},  // no longer written
+        {L"Config", L"KeepAspect", L"<none>"},  // no longer written
         {L"Config", L"Extra", L"kept"},
         {L"Notes", L"kept", L"1"},
         {L"pr:Day", L"Colors", L"4"},
