@@ -189,3 +189,31 @@ TEST(Preview, ApplyWritesTheLastPictureWithTheDialogsValuesAndCanBeUndone)
     EXPECT_TRUE(WaitUntil([&] { return ReadTiles(s.game) == s.before; }, std::chrono::seconds(60)));
     ASSERT_TRUE(s.app.Close());
 }
+
+// The open dialog's preview shows the picture as the game will show it: the
+// classic background above, the HD one below, both through the palette.
+TEST(Preview, TheOpenDialogPreviewsTheResult)
+{
+    GameFolder game;
+    const std::wstring picture = game.Root() + L"flat.bmp";
+    WriteBytes(picture, Bmp24(Image(400, 300, PackRgb(200, 100, 50))));
+    WriteConfig(game, {1, 0, 1, false}, "HdBackground=1\r\nHdWidth=1600\r\nHdHeight=600\r\n");
+    Velmora app;
+    HWND main = app.Open(game);
+    HWND dialog = OpenPictureChooser(app, main);
+    ASSERT_NE(dialog, nullptr);
+    OpenTyped(dialog, picture);
+    ASSERT_TRUE(app.WaitStatus(L"Готово"));
+    // The next opening starts at the picture chosen last, and previews it.
+    dialog = OpenPictureChooser(app, main);
+    ASSERT_NE(dialog, nullptr);
+    HWND pane = DialogItem(dialog, 201);
+    ASSERT_NE(pane, nullptr);
+    RECT r;
+    GetClientRect(pane, &r);
+    EXPECT_TRUE(Shows(pane, PackRgb(200, 200, 200), r.right / 2, r.bottom / 4));
+    EXPECT_TRUE(Shows(pane, PackRgb(200, 200, 200), r.right / 2, r.bottom * 3 / 4));
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+    EXPECT_TRUE(app.Close());
+}
