@@ -80,19 +80,31 @@ struct PreviewSession {
 }  // namespace
 
 // The preview draws the last picture through the palette, and follows a
-// palette button and a slider at once; the slider shows its value.
+// palette button and a slider at once; the slider shows its value. The HD
+// view shows the HD canvas in its own proportions, 8:3 here.
 TEST(Preview, FollowsThePaletteAndTheSlider)
 {
-    PreviewSession s(Image(400, 300, PackRgb(200, 100, 50)));
+    PreviewSession s(Image(400, 300, PackRgb(200, 100, 50)), "HdBackground=1\r\nHdWidth=1600\r\nHdHeight=600\r\n");
     s.Open();
     ASSERT_NE(s.form, nullptr);
     HWND view = s.Item(kPreview1);
+    HWND hd = s.Item(kPreview2);
     EXPECT_TRUE(Shows(view, PackRgb(200, 100, 50)));
+    ASSERT_TRUE(IsWindowVisible(hd));
+    RECT room;
+    GetClientRect(hd, &room);
+    const int shownHeight = (room.right - 2) * 600 / 1600;
+    const int above = (room.bottom - 2 - shownHeight) / 2;
+    ASSERT_GT(above, 3);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    EXPECT_TRUE(Shows(hd, PackRgb(GetRValue(face), GetGValue(face), GetBValue(face)), room.right / 2, above - 2));
+    EXPECT_TRUE(Shows(hd, PackRgb(200, 100, 50), room.right / 2, above + 4));
     EXPECT_EQ(WindowText(s.Item(kPreviewLine)), L"");
     EXPECT_TRUE(IsEnabled(s.Item(kButton7)));
 
     Click(s.Item(kRadioButton1));  // black and white: every byte the red one
     EXPECT_TRUE(Shows(view, PackRgb(200, 200, 200)));
+    EXPECT_TRUE(Shows(hd, PackRgb(200, 200, 200)));
     Click(s.Item(kRadioButton1 + 4));
     EXPECT_TRUE(Shows(view, PackRgb(200, 100, 50)));
 
