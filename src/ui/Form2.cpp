@@ -37,8 +37,8 @@ constexpr DWORD kPage = WS_CLIPSIBLINGS;
 const ControlDef kForm2Controls[] = {
     {L"PageControl1", WC_TABCONTROLW, nullptr, 0, 0, 459, 313, WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN,
      kPageControl1, nullptr, WS_EX_CONTROLPARENT},
-    // Beside the tabs: the views of the preview, the framing below them and
-    // the buttons at the bottom right. The views are drawn by the form.
+    // Beside the tabs the views of the preview and the line under them, the
+    // framing under the tabs, the buttons at the bottom right.
     {L"Preview1", PreviewView::kClassName, nullptr, 467, 8, 245, 184, WS_VISIBLE, kPreview1},
     {L"Preview2", PreviewView::kClassName, nullptr, 467, 198, 245, 118, WS_VISIBLE, kPreview2},
     {L"PreviewLine", WC_STATICW, nullptr, 467, 322, 245, 15, WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS,

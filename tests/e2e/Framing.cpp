@@ -100,3 +100,20 @@ TEST(Framing, EveryFramingAndAnchorGivesTheExpectedTiles)
         ExpectCanvas(HdCanvasFromTiles(game, kHd), c.hd, std::string(c.name) + ", HD");
     }
 }
+
+// Icons keep their own size in the top-left corner whatever the framing, and
+// the rest stays white: no bars, no cut.
+TEST(Framing, IconsKeepTheirPlaceWhateverTheFraming)
+{
+    const Image icon = Pattern(32, 32);
+    GameFolder game;
+    const std::wstring path = game.Root() + L"icon.ico";
+    WriteBytes(path, IcoOf(icon));
+    for (const char* framing : {"Framing=1\r\nCropX=0\r\n", "Framing=2\r\nFitColor=0x332211\r\n"}) {
+        SCOPED_TRACE(framing);
+        WriteConfig(game, kIdentity, framing);
+        ASSERT_TRUE(RunSetBg(game, path));
+        ExpectCanvas(CanvasFromTiles(game), [&](int x, int y) { return x < 32 && y < 32 ? icon.At(x, y) : kWhite; },
+                     framing);
+    }
+}

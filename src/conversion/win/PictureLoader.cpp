@@ -26,7 +26,6 @@ FileHandle OpenPicture(const std::wstring& path)
     return file;
 }
 
-
 // The first bytes of the open file, which is left at its start again.
 std::vector<std::uint8_t> ReadSignatureBytes(HANDLE file)
 {
