@@ -9,6 +9,8 @@
 #include "Form2Driver.h"
 #include "Pictures.h"
 #include "TestHandles.h"
+#include "core/LockName.h"
+#include "core/win/CanonicalPath.h"
 #include "ui/Form2.h"
 
 using namespace form2;
@@ -177,7 +179,8 @@ TEST(Preview, AMissingLastPictureShowsTheCurrentBackground)
 
 // "Применить" converts the last picture with the dialog's values, as they
 // stand before the dialog closes, and the background it replaced comes back
-// with "Вернуть предыдущий фон".
+// with "Вернуть предыдущий фон". While the change runs (here it waits for
+// another process, which holds the background's lock) the button is grey.
 TEST(Preview, ApplyWritesTheLastPictureWithTheDialogsValuesAndCanBeUndone)
 {
     const Image picture = Pattern(800, 600);
@@ -187,7 +190,13 @@ TEST(Preview, ApplyWritesTheLastPictureWithTheDialogsValuesAndCanBeUndone)
     ASSERT_TRUE(WaitUntil([&] { return IsEnabled(s.Item(kButton7)); }));
     Click(s.Item(kRadioButton1 + 1));  // red
     ASSERT_TRUE(WaitUntil([&] { return IsChecked(s.Item(kRadioButton1 + 1)); }));
+    KernelHandle lock(CreateMutexW(nullptr, TRUE, BackgroundLockName(CanonicalFolder(s.game.Background())).c_str()));
+    ASSERT_TRUE(lock);
     Click(s.Item(kButton7));
+    ASSERT_TRUE(s.app.WaitStatus(L"Ожидание окончания другой обработки..."));
+    EXPECT_FALSE(IsEnabled(s.Item(kButton7)));
+    EXPECT_EQ(ReadTiles(s.game), s.before);
+    ReleaseMutex(lock.get());
     const TileSettings red{2, 0, 1, true};
     std::vector<Bytes> want;
     for (int t = 0; t < 12; ++t)
