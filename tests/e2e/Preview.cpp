@@ -29,6 +29,15 @@ std::uint32_t ScreenPixel(HWND window, int x, int y)
     return PackRgb(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
+// Where a control stands within its parent's client area.
+RECT PlaceIn(HWND control, HWND parent)
+{
+    RECT r;
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
 std::uint32_t CentreOf(HWND view)
 {
     RECT r;
@@ -237,4 +246,34 @@ TEST(Preview, TheOpenDialogPreviewsTheResult)
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
     EXPECT_TRUE(app.Close());
+}
+
+// The dialog with its preview is laid out at 96 DPI and scaled: at 120 DPI
+// every place is a quarter larger, and the views draw their canvases at the
+// larger size, the classic one still 4:3.
+TEST(Preview, TheDialogScalesWithTheScreenDpi)
+{
+    ScreenDpiScope dpi(120);
+    SettingsSession s;
+    ASSERT_NE(s.form, nullptr);
+    const auto scaled = [](int pixels) { return MulDiv(pixels, 120, 96); };
+    RECT client;
+    GetClientRect(s.form, &client);
+    EXPECT_EQ(client.right, scaled(720));
+    EXPECT_EQ(client.bottom, scaled(383));
+    const struct {
+        int id, left, top, width, height;
+    } places[] = {
+        {kPreview1, 467, 8, 245, 184}, {kPreview2, 467, 198, 245, 118}, {kButton7, 532, 350, 87, 25},
+        {kButton1, 625, 350, 87, 25},  {kFramingButton1, 80, 323, 85, 17},
+    };
+    for (const auto& p : places) {
+        const RECT r = PlaceIn(s.Item(p.id), s.form);
+        EXPECT_EQ(r.left, scaled(p.left)) << p.id;
+        EXPECT_EQ(r.top, scaled(p.top)) << p.id;
+        EXPECT_EQ(r.right - r.left, scaled(p.width)) << p.id;
+        EXPECT_EQ(r.bottom - r.top, scaled(p.height)) << p.id;
+    }
+    ASSERT_TRUE(CloseSettings(s.form, CloseWay::Button1));
+    ASSERT_TRUE(s.app.Close());
 }
