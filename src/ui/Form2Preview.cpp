@@ -25,9 +25,9 @@ namespace {
 
 constexpr int kFramingCount = 3;
 
-const wchar_t kNoPicture[] = L"Картинка ещё не выбрана: показан текущий фон игры";
-const wchar_t kUnreadable[] = L"Картинку не прочесть: показан текущий фон игры";
-const wchar_t kDragHint[] = L"Перетащите картинку, чтобы выбрать видимую часть";
+const wchar_t kNoPicture[] = L"Картинка не выбрана — показан фон игры";
+const wchar_t kUnreadable[] = L"Картинку не прочесть — показан фон игры";
+const wchar_t kDragHint[] = L"Перетащите картинку, чтобы сдвинуть её";
 
 }  // namespace
 

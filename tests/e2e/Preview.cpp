@@ -17,7 +17,7 @@ using namespace form2;
 
 namespace {
 
-const wchar_t kUnreadable[] = L"Картинку не прочесть: показан текущий фон игры";
+const wchar_t kUnreadable[] = L"Картинку не прочесть — показан фон игры";
 
 // A pixel of a window's client area as the screen shows it.
 std::uint32_t ScreenPixel(HWND window, int x, int y)
@@ -149,7 +149,7 @@ TEST(Preview, DraggingInFillMovesTheCropAnchorAndFitShowsBars)
     const int left = 10, right = client.right - 10, middle = client.bottom / 2;
     EXPECT_TRUE(Shows(view, PackRgb(255, 0, 0), left, middle));
     EXPECT_TRUE(Shows(view, PackRgb(0, 0, 255), right, middle));
-    EXPECT_EQ(WindowText(s.Item(kPreviewLine)), L"Перетащите картинку, чтобы выбрать видимую часть");
+    EXPECT_EQ(WindowText(s.Item(kPreviewLine)), L"Перетащите картинку, чтобы сдвинуть её");
 
     PostMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, middle));
     PostMessageW(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(20 + client.right, middle));

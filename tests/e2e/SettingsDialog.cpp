@@ -108,7 +108,7 @@ TEST(SettingsDialog, ShowsTheFormDefinitionFilledWithTheDefaults)
         {kFramingButton1 + 2, L"Button", L"По размеру", 266, 323, 90, 17, true},
         // The bar colour counts only in fit.
         {kButton6, L"Button", L"Цвет полей...", 359, 320, 94, 23, false},
-        {kPreviewLine, L"Static", L"Картинка ещё не выбрана: показан текущий фон игры", 467, 322, 245, 15, true},
+        {kPreviewLine, L"Static", L"Картинка не выбрана — показан фон игры", 467, 322, 245, 15, true},
         {kCheckBox1, L"Button", L"Ярлык на рабочем столе", 9, 15, 430, 17, true},
         {kCheckBox2, L"Button", L"Встроить в контекстное меню файлов (картинок)", 9, 33, 430, 17, true},
         {kCheckBox3, L"Button", L"Переворачивать рисунок TGA", 9, 15, 433, 17, true},
