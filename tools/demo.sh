@@ -49,6 +49,16 @@ rm -f "$game/Velmora.cfg"
 # guide's "before" picture.
 "$b/native/demo_images" montage "$background" "$demo/picture.jpg"
 
+# The three framings of a picture wider than the screen (12:5), in its own colours.
+"$b/native/demo_images" picture "$demo/wide.jpg" 1920 800
+for framing in 0 1 2; do
+  printf '[Config]\r\nColors=5\r\nBrightness=0\r\nContrast=1\r\nHdBackground=0\r\nFraming=%s\r\n' "$framing" \
+    > "$game/Velmora.cfg"
+  (cd "$game" && wine Velmora.exe /setbg "$(winpath "$demo/wide.jpg")")
+  "$b/native/demo_images" montage "$background" "$demo/framing-$framing.jpg"
+done
+rm -f "$game/Velmora.cfg"
+
 # The main job: the picture becomes the game's background with the settings
 # of a first run (the blue palette), for a player whose screen is 1920x1080
 # (this display is smaller): the classic tiles and the HD background.
@@ -77,6 +87,10 @@ for shot in "${shots[@]}"; do cp "$demo/$shot.png" "$images/$shot.png"; done
 cp "$demo/preview.jpg" "$images/background.jpg"
 cp "$demo/picture.jpg" "$images/picture.jpg"
 cp "$demo/preview-hd.jpg" "$images/background-hd.jpg"
+cp "$demo/wide.jpg" "$images/framing-picture.jpg"
+cp "$demo/framing-0.jpg" "$images/framing-stretch.jpg"
+cp "$demo/framing-1.jpg" "$images/framing-fill.jpg"
+cp "$demo/framing-2.jpg" "$images/framing-fit.jpg"
 changed=$(git -C "$root" status --porcelain -- docs/guide/images 2>/dev/null || true)
 
 echo

@@ -1,9 +1,12 @@
 #include "canvas/CanvasStretch.h"
 
+#include <algorithm>
 #include <cstdint>
 
-PictureWindow CoverWindow(int width, int height, int targetWidth, int targetHeight)
+PictureWindow CoverWindow(int width, int height, int targetWidth, int targetHeight, int anchorX, int anchorY)
 {
+    anchorX = std::clamp(anchorX, kCropMin, kCropMax);
+    anchorY = std::clamp(anchorY, kCropMin, kCropMax);
     PictureWindow window{0, 0, width, height};
     if (width <= 0 || height <= 0 || targetWidth <= 0 || targetHeight <= 0)
         return window;
@@ -12,11 +15,11 @@ PictureWindow CoverWindow(int width, int height, int targetWidth, int targetHeig
         // Too wide: the width of the canvas's proportions at this height, rounded.
         const std::int64_t keep = (2 * h * tw + th) / (2 * th);
         window.width = static_cast<int>(keep < 1 ? 1 : keep);
-        window.left = (width - window.width) / 2;
+        window.left = static_cast<int>((w - window.width) * anchorX / kCropMax);
     } else if (w * th < h * tw) {
         const std::int64_t keep = (2 * w * th + tw) / (2 * tw);
         window.height = static_cast<int>(keep < 1 ? 1 : keep);
-        window.top = (height - window.height) / 2;
+        window.top = static_cast<int>((h - window.height) * anchorY / kCropMax);
     }
     return window;
 }
@@ -27,7 +30,8 @@ bool CoverCrop::BeginTurned(int width, int height, Orientation orientation)
         return false;
     const int uprightWidth = orientation.UprightWidth(width, height);
     const int uprightHeight = orientation.UprightHeight(width, height);
-    const PictureWindow upright = CoverWindow(uprightWidth, uprightHeight, targetWidth_, targetHeight_);
+    const PictureWindow upright =
+        CoverWindow(uprightWidth, uprightHeight, targetWidth_, targetHeight_, anchorX_, anchorY_);
     // The upright window's columns and rows, as stored columns and rows.
     int left = orientation.transposed ? upright.top : upright.left;
     int top = orientation.transposed ? upright.left : upright.top;
@@ -56,10 +60,14 @@ void CoverCrop::PutRow(int y, const std::uint32_t* row)
 
 CanvasStretch::CanvasStretch(Image& canvas, const StretchOptions& options)
 {
+    if (options.framing == kFit) {
+        head_ = &fit_.emplace(canvas, options.smooth, options.fitColour);
+        return;
+    }
     if (options.smooth)
         head_ = &smooth_.emplace(canvas);
     else
         head_ = &nearest_.emplace(canvas);
-    if (options.keepProportions)
-        head_ = &crop_.emplace(*head_, canvas.width, canvas.height);
+    if (options.framing == kFill)
+        head_ = &crop_.emplace(*head_, canvas.width, canvas.height, options.cropX, options.cropY);
 }

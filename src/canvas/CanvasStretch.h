@@ -1,9 +1,11 @@
 #pragma once
 #include <optional>
 
-#include "canvas/NearestStretch.h"
+#include "canvas/Framing.h"
 #include "decode/Image.h"
 #include "canvas/SmoothStretch.h"
+#include "settings/Framing.h"
+#include "canvas/NearestStretch.h"
 
 // A rectangle of a picture: columns [left, left + width), rows [top, top + height).
 struct PictureWindow {
@@ -13,12 +15,15 @@ struct PictureWindow {
     int height = 0;
 };
 
-// The largest centred part of a width x height picture that has the
-// proportions of a targetWidth x targetHeight canvas, so that stretched over
-// the canvas it covers it undistorted: what is too wide or too tall is cut
-// off equally on both sides (the odd pixel, if any, from the right or the
-// bottom). A picture of the canvas's proportions is kept whole.
-PictureWindow CoverWindow(int width, int height, int targetWidth, int targetHeight);
+// The largest part of a width x height picture that has the proportions of
+// a targetWidth x targetHeight canvas, so that stretched over the canvas it
+// covers it undistorted. The anchor (0 to 100 on each axis) places it in
+// what is too wide or too tall: 0 keeps the left or top edge, 100 the right
+// or bottom one, and 50 cuts off equally on both sides (the odd pixel, if
+// any, from the right or the bottom). A picture of the canvas's proportions
+// is kept whole.
+PictureWindow CoverWindow(int width, int height, int targetWidth, int targetHeight, int anchorX = kCropCentre,
+                          int anchorY = kCropCentre);
 
 // Passes on to another sink only the part of the picture that CoverWindow
 // keeps, as a picture of its own. The window is chosen on the upright
@@ -26,8 +31,8 @@ PictureWindow CoverWindow(int width, int height, int targetWidth, int targetHeig
 // cut as its upright twin would be.
 class CoverCrop final : public RowSink {
 public:
-    CoverCrop(RowSink& inner, int targetWidth, int targetHeight)
-        : inner_(inner), targetWidth_(targetWidth), targetHeight_(targetHeight) {}
+    CoverCrop(RowSink& inner, int targetWidth, int targetHeight, int anchorX = kCropCentre, int anchorY = kCropCentre)
+        : inner_(inner), targetWidth_(targetWidth), targetHeight_(targetHeight), anchorX_(anchorX), anchorY_(anchorY) {}
     bool Begin(int width, int height) override { return BeginTurned(width, height, Orientation()); }
     bool BeginTurned(int width, int height, Orientation orientation) override;
     // The window of a picture no smaller than the canvas is no smaller either.
@@ -41,6 +46,8 @@ private:
     RowSink& inner_;
     int targetWidth_;
     int targetHeight_;
+    int anchorX_;
+    int anchorY_;
     PictureWindow stored_;   // the window in stored rows and columns
 };
 
@@ -48,14 +55,18 @@ private:
 struct StretchOptions {
     // Area averaging and bilinear enlargement in place of nearest-neighbour.
     bool smooth = false;
-    // Cover the canvas with the picture's proportions kept, cutting off the
-    // excess equally on both sides, in place of distorting it to fit.
-    bool keepProportions = false;
+    // Stretched over the canvas, covering it undistorted (the excess cut off
+    // around the window the crop anchor places), or whole in its middle.
+    FramingKind framing = kStretch;
+    int cropX = kCropCentre;
+    int cropY = kCropCentre;
+    // The canvas pixel (0x00RRGGBB) of the bars beside a fitted picture.
+    std::uint32_t fitColour = 0;
 };
 
 // The sink that draws a picture over the whole canvas as the options say:
-// NearestStretch or SmoothStretch, behind a CoverCrop when proportions are
-// kept. Hand it to DecodeBmp or DecodeJpeg; they call Finish when the
+// NearestStretch or SmoothStretch, behind a CoverCrop in fill, or a
+// FitStretch in fit. Hand it to DecodeBmp or DecodeJpeg; they call Finish when the
 // picture has been read. With the default options the canvas is exactly
 // what a NearestStretch alone draws.
 class CanvasStretch final : public RowSink {
@@ -78,5 +89,6 @@ private:
     std::optional<NearestStretch> nearest_;
     std::optional<SmoothStretch> smooth_;
     std::optional<CoverCrop> crop_;
+    std::optional<FitStretch> fit_;
     RowSink* head_ = nullptr;
 };

@@ -49,11 +49,12 @@ struct PictureKindRow {
 // by its name alone.
 inline constexpr PictureKindRow kPictureKinds[] = {
     {PictureKind::Bitmap, IsBitmapSignature, {{L"bmp", kInDialogAndVerb}}},
-    {PictureKind::Jpeg, IsJpegSignature, {{L"jpg", kInDialogAndVerb}, {L"jpeg", kInExplorerVerb}}},
-    {PictureKind::Unknown, nullptr, {{L"pcx", kInOpenDialog}}},
-    {PictureKind::EnhancedMetafile, IsEnhancedMetafileSignature, {{L"emf"}}},
-    {PictureKind::WindowsMetafile, IsPlaceableMetafileSignature, {{L"wmf"}}},
-    {PictureKind::Icon, IsIconSignature, {{L"ico"}}},
+    {PictureKind::Jpeg, IsJpegSignature, {{L"jpg", kInDialogAndVerb}, {L"jpeg", kInDialogAndVerb}}},
+    // No kind of picture: typed or dropped, it ends in the unknown-extension error.
+    {PictureKind::Unknown, nullptr, {{L"pcx"}}},
+    {PictureKind::EnhancedMetafile, IsEnhancedMetafileSignature, {{L"emf", kInOpenDialog}}},
+    {PictureKind::WindowsMetafile, IsPlaceableMetafileSignature, {{L"wmf", kInOpenDialog}}},
+    {PictureKind::Icon, IsIconSignature, {{L"ico", kInOpenDialog}}},
     {PictureKind::Png, IsPngSignature, {{L"png", kInDialogAndVerb}}},
     {PictureKind::Gif, IsGifSignature, {{L"gif", kInDialogAndVerb}}},
     {PictureKind::Tiff, IsTiffSignature, {{L"tif", kInDialogAndVerb}, {L"tiff", kInDialogAndVerb}}},

@@ -23,12 +23,18 @@ struct stdconfig {
     std::uint8_t Contrast = 0;
     bool AutoRotate = false;       // turn photos upright by their Exif orientation
     bool Smooth = false;           // smooth scaling of bitmaps and JPEG pictures
-    bool KeepAspect = false;       // cover the canvas undistorted, cutting off the excess
+    std::uint8_t Framing = 0;      // FramingKind (core/Framing.h): stretch, fill or fit
+    std::int32_t FitColor = 0;     // the bars beside a fitted picture, 0x00BBGGRR
+    std::int32_t CropX = 0;        // where fill keeps its window in the excess, 0 to 100
+    std::int32_t CropY = 0;
     // The HD background of the game's newer engine: written beside the
     // classic tiles when on; nothing while the game's liblist.gam decides.
     std::optional<bool> HdBackground;
     std::int32_t HdWidth = 0;      // the HD canvas; 0: the screen's size
     std::int32_t HdHeight = 0;
+    // The full path of the picture last chosen, dropped or given to /setbg,
+    // which the settings dialog previews and "Применить" converts.
+    std::wstring LastPicture;
 };
 
 extern stdconfig Settings;

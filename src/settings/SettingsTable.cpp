@@ -92,6 +92,12 @@ bool HasFileValue(const SettingRow& row, const stdconfig& settings)
            (settings.*std::get<std::optional<bool> stdconfig::*>(row.member)).has_value();
 }
 
+void StoreEarlierFraming(stdconfig& settings, const std::wstring& framing, const std::wstring& keepAspect)
+{
+    if (!ParseIniInteger(framing) && IniToBool(keepAspect, false))
+        settings.Framing = kFill;
+}
+
 stdconfig DefaultSettings()
 {
     stdconfig settings;

@@ -5,6 +5,7 @@
 #include <string>
 #include <variant>
 
+#include "settings/Framing.h"
 #include "settings/Palette.h"
 #include "settings/Settings.h"
 
@@ -103,12 +104,18 @@ inline constexpr SettingRow kSettingRows[] = {
     BooleanKey(L"RunParamEn", &stdconfig::RunParamEn, true, {DialogControl::CheckBox, L"CheckBox6"}),
     BooleanKey(L"AutoRotate", &stdconfig::AutoRotate, true, {DialogControl::CheckBox, L"CheckBox7"}),
     BooleanKey(L"Smooth", &stdconfig::Smooth, false, {DialogControl::CheckBox, L"CheckBox8"}),
-    BooleanKey(L"KeepAspect", &stdconfig::KeepAspect, false, {DialogControl::CheckBox, L"CheckBox9"}),
+    // The framing controls stand beside the preview, and the crop anchor is
+    // set by dragging the picture in it.
+    ByteKey(L"Framing", &stdconfig::Framing, kStretch),
+    IntegerKey(L"FitColor", &stdconfig::FitColor, 0),
+    IntegerKey(L"CropX", &stdconfig::CropX, kCropCentre),
+    IntegerKey(L"CropY", &stdconfig::CropY, kCropCentre),
     // Without the key the HD background follows the game's liblist.gam; the
     // "HD-фон" tab shows and sets it.
     SwitchKey(L"HdBackground", &stdconfig::HdBackground),
     IntegerKey(L"HdWidth", &stdconfig::HdWidth, 0),
     IntegerKey(L"HdHeight", &stdconfig::HdHeight, 0),
+    StringKey(L"LastPicture", &stdconfig::LastPicture, L"", kAnyLength),
 };
 
 inline SettingKind KindOf(const SettingRow& row) { return static_cast<SettingKind>(row.member.index()); }
@@ -141,6 +148,12 @@ void StoreFileValue(const SettingRow& row, stdconfig& settings, const std::wstri
 std::wstring FileValue(const SettingRow& row, const stdconfig& settings);
 // False for a switch without a value: its key stays out of the file.
 bool HasFileValue(const SettingRow& row, const stdconfig& settings);
+
+// A file of an earlier version has only the switch KeepAspect, which meant
+// fill: with it on and no Framing that is an integer, the framing is fill.
+// `framing` and `keepAspect` are what the reads of the two keys gave (empty
+// for a missing key).
+void StoreEarlierFraming(stdconfig& settings, const std::wstring& framing, const std::wstring& keepAspect);
 
 // What a load without a configuration file gives.
 stdconfig DefaultSettings();

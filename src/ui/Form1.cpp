@@ -63,6 +63,23 @@ const wchar_t kAboutText[] =
     L"Исходный код: репозиторий проекта CS Velmora\r"
     L"Вопросы и ошибки: трекер задач проекта";
 
+// The path made full as the player would read it (not in the extended form),
+// so that it still names the file after the current folder changes.
+std::wstring FullPath(const std::wstring& path)
+{
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (n == 0)
+            return path;
+        if (n < full.size()) {
+            full.resize(n);
+            return full;
+        }
+        full.resize(n);
+    }
+}
+
 }  // namespace
 
 // A row without a handler opens a menu of the bar, or is a separator ("-").
@@ -301,6 +318,7 @@ void TForm1::TileProgress(int index) { SetProgress(index); }
 
 void TForm1::ConversionDone()
 {
+    converted_ = true;
     SetProgress(0);
     SetStatus(L"Готово");
 }
@@ -329,6 +347,8 @@ void TForm1::UpdateCommands()
             EnableMenuItem(Menu(), static_cast<UINT>(row.id),
                            MF_BYCOMMAND | (CommandAvailable(row) ? MF_ENABLED : MF_GRAYED));
     DrawMenuBar(handle_);
+    if (Form2)
+        Form2->ChangeRunning(busy_);
 }
 
 void TForm1::ProcessMessages() { ::ProcessMessages(); }
@@ -382,7 +402,25 @@ void TForm1::FormDropFiles(HDROP drop)
 
 bool TForm1::Convert(const std::wstring& path)
 {
-    return ChangeBackground([&] { ConvertPicture(path, Settings, *this); });
+    return ChangeBackground([&] { ConvertRemembered(path); });
+}
+
+// The picture becomes the one the settings dialog previews and "Применить"
+// converts once it is the background: a picture that cannot be read, or a
+// run closed while it waited for another, leaves the last one as it was.
+void TForm1::ConvertRemembered(const std::wstring& path)
+{
+    const std::wstring full = FullPath(path);
+    converted_ = false;
+    ConvertPicture(path, Settings, *this);
+    if (converted_)
+        Settings.LastPicture = full;
+}
+
+void TForm1::ApplyLastPicture()
+{
+    if (!busy_ && !Settings.LastPicture.empty())
+        Convert(Settings.LastPicture);
 }
 
 template <typename Job>
@@ -397,7 +435,7 @@ bool TForm1::ChangeBackground(Job job)
     });
     while (!droppedPicture_.empty() && !closePending_) {
         const std::wstring picture = std::exchange(droppedPicture_, std::wstring());
-        Guarded(handle_, [&] { ConvertPicture(picture, Settings, *this); });
+        Guarded(handle_, [&] { ConvertRemembered(picture); });
     }
     droppedPicture_.clear();
     busy_ = false;
@@ -434,7 +472,11 @@ void TForm1::CS1Click() { LaunchGame(); }
 
 void TForm1::N4Click() { Close(); }
 
-void TForm1::N13Click() { Form2->ShowModal(handle_); }
+void TForm1::N13Click()
+{
+    Form2->applyPicture = [this] { ApplyLastPicture(); };
+    Form2->ShowModal(handle_);
+}
 
 void TForm1::N9Click() { ShowMessageBox(handle_, kHelpText, L"Помощь", MB_OK | MB_ICONINFORMATION); }
 

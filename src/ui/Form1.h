@@ -62,6 +62,10 @@ private:
     void SetProgress(int position);
     // Runs the conversion and reports its error; false when it failed.
     bool Convert(const std::wstring& path);
+    // The conversion of a picture that becomes LastPicture.
+    void ConvertRemembered(const std::wstring& path);
+    // The settings dialog's "Применить": LastPicture converted now.
+    void ApplyLastPicture();
     // Runs one change of the background (a conversion, a restore, an undo)
     // and reports its error; false when it failed. Meanwhile the commands
     // that change the background are unavailable, and a picture dropped on
@@ -92,6 +96,7 @@ private:
     bool closing_ = false;
     bool busy_ = false;              // a change of the background is running
     std::wstring droppedPicture_;    // dropped meanwhile, converted after it
+    bool converted_ = false;         // the last conversion wrote the background
     bool closePending_ = false;      // a close requested meanwhile
     // Whether "Восстановить картинку" can find the stock package: it is there
     // at start or made in this run, and no restore has failed to open it.

@@ -37,7 +37,19 @@ constexpr DWORD kPage = WS_CLIPSIBLINGS;
 const ControlDef kForm2Controls[] = {
     {L"PageControl1", WC_TABCONTROLW, nullptr, 0, 0, 459, 313, WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN,
      kPageControl1, nullptr, WS_EX_CONTROLPARENT},
-    {L"Button1", WC_BUTTONW, L"Закрыть", 366, 315, 87, 25, kPush, kButton1},
+    // Beside the tabs the views of the preview and the line under them, the
+    // framing under the tabs, the buttons at the bottom right.
+    {L"Preview1", PreviewView::kClassName, nullptr, 467, 8, 245, 184, WS_VISIBLE, kPreview1},
+    {L"Preview2", PreviewView::kClassName, nullptr, 467, 198, 245, 118, WS_VISIBLE, kPreview2},
+    {L"PreviewLine", WC_STATICW, nullptr, 467, 322, 245, 15, WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS,
+     kPreviewLine},
+    {L"Label11", WC_STATICW, L"Положение", 9, 325, 0, 0, kLabel, kLabel11},
+    {L"FramingButton1", WC_BUTTONW, L"Растянуть", 80, 323, 85, 17, kRadio | WS_GROUP | WS_TABSTOP, kFramingButton1},
+    {L"FramingButton2", WC_BUTTONW, L"Заполнение", 168, 323, 95, 17, kRadio, kFramingButton1 + 1},
+    {L"FramingButton3", WC_BUTTONW, L"По размеру", 266, 323, 90, 17, kRadio, kFramingButton1 + 2},
+    {L"Button6", WC_BUTTONW, L"Цвет полей...", 359, 320, 94, 23, kPush | WS_DISABLED, kButton6},
+    {L"Button7", WC_BUTTONW, L"Применить", 532, 350, 87, 25, kPush | WS_DISABLED, kButton7},
+    {L"Button1", WC_BUTTONW, L"Закрыть", 625, 350, 87, 25, kPush, kButton1},
 
     {L"TabSheet1", TForm2::kPageClassName, nullptr, 0, 0, 0, 0, kPage, kTabSheet1, L"PageControl1",
      WS_EX_CONTROLPARENT},
@@ -70,8 +82,11 @@ const ControlDef kForm2Controls[] = {
     {L"SpinEdit2", WC_EDITW, L"0", 219, 198, 43, 22, kEdit | WS_DISABLED, kSpinEdit2, L"TabSheet3",
      WS_EX_CLIENTEDGE},
     {L"UpDown2", UPDOWN_CLASSW, nullptr, 0, 0, 0, 0, kArrows | WS_DISABLED, kUpDown2, L"TabSheet3"},
-    {L"TrackBar1", TRACKBAR_CLASSW, nullptr, 279, 60, 163, 25, kTrack, kTrackBar1, L"TabSheet3"},
-    {L"TrackBar2", TRACKBAR_CLASSW, nullptr, 279, 84, 163, 25, kTrack, kTrackBar2, L"TabSheet3"},
+    {L"TrackBar1", TRACKBAR_CLASSW, nullptr, 279, 60, 140, 25, kTrack, kTrackBar1, L"TabSheet3"},
+    {L"TrackBar2", TRACKBAR_CLASSW, nullptr, 279, 84, 140, 25, kTrack, kTrackBar2, L"TabSheet3"},
+    // The sliders' values, beside them.
+    {L"ContrastValue", WC_STATICW, nullptr, 422, 63, 26, 13, kLabel, kContrastValue, L"TabSheet3"},
+    {L"BrightnessValue", WC_STATICW, nullptr, 422, 87, 26, 13, kLabel, kBrightnessValue, L"TabSheet3"},
     {L"ComboBox1", WC_COMBOBOXW, nullptr, 120, 117, 184, 21,
      WS_VISIBLE | WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST, kComboBox1, L"TabSheet3"},
     {L"Button3", WC_BUTTONW, L"Удалить", 375, 118, 60, 19, kPush, kButton3, L"TabSheet3"},
@@ -85,7 +100,6 @@ const ControlDef kForm2Controls[] = {
     {L"Label5", WC_STATICW, L"Y", 207, 201, 0, 0, kLabel, kLabel2 + 3, L"TabSheet3"},
     {L"CheckBox7", WC_BUTTONW, L"Учитывать поворот снимка", 9, 229, 433, 17, kCheckBox, kCheckBox7, L"TabSheet3"},
     {L"CheckBox8", WC_BUTTONW, L"Сглаживание", 9, 247, 433, 17, kCheckBox, kCheckBox8, L"TabSheet3"},
-    {L"CheckBox9", WC_BUTTONW, L"Сохранять пропорции", 9, 265, 433, 17, kCheckBox, kCheckBox9, L"TabSheet3"},
 
     // "Запуск CS"
     {L"Edit1", WC_EDITW, nullptr, 153, 15, 289, 21, kEdit | WS_DISABLED, kEdit1, L"TabSheet2", WS_EX_CLIENTEDGE},
@@ -218,6 +232,11 @@ const TForm2::Command TForm2::kCommands[] = {
     {kCheckBox11, BN_CLICKED, &TForm2::CheckBox11Click},
     {kButton5, BN_CLICKED, &TForm2::Button5Click},
     {kComboBox1, CBN_SELCHANGE, &TForm2::ComboBox1Change},
+    {kButton6, BN_CLICKED, &TForm2::Button6Click},
+    {kButton7, BN_CLICKED, &TForm2::Button7Click},
+    {kFramingButton1, BN_CLICKED, &TForm2::FramingButtonClick},
+    {kFramingButton1 + 1, BN_CLICKED, &TForm2::FramingButtonClick},
+    {kFramingButton1 + 2, BN_CLICKED, &TForm2::FramingButtonClick},
 };
 
 void TForm2::Create()
@@ -225,12 +244,13 @@ void TForm2::Create()
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterFormClass(kClassName, FormWindowProc<TForm2>);
     RegisterFormClass(kPageClassName, PageProc);
+    PreviewView::Register();
 
     Form2 = this;
     CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kClassName, L"Настройки",
                     WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100,
                     nullptr, nullptr, instance, this);
-    PlaceCentred(handle_, 459, 343);
+    PlaceCentred(handle_, 720, 383);
     RegisterDialogWindow(handle_);
 }
 
@@ -265,6 +285,7 @@ void TForm2::CreateControls()
         if (name.compare(0, 5, L"Label") == 0)
             SizeLabelToText(window);
     SelectPage(kFirstShownTab);
+    CreatePreview();
 }
 
 void TForm2::CreateSpinEdits()
@@ -339,9 +360,17 @@ LRESULT TForm2::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
         const int code = HIWORD(wParam);
-        Guarded(handle_, [this, id, code] { OnCommand(id, code); });
+        Guarded(handle_, [this, id, code] {
+            OnCommand(id, code);
+            if (code == BN_CLICKED || code == EN_CHANGE || code == CBN_SELCHANGE)
+                PreviewChanged();
+        });
         return 0;
     }
+    case WM_HSCROLL:
+        // A slider moved, by the mouse as it drags or by the keyboard.
+        Guarded(handle_, [this] { PreviewChanged(); });
+        return 0;
     case WM_NOTIFY: {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
         if (header->idFrom == static_cast<UINT_PTR>(kPageControl1) && header->code == TCN_SELCHANGE)
@@ -458,14 +487,25 @@ void TForm2::ShowSelectedPage()
 void TForm2::FormActivate()
 {
     SelectPage(ReadDialogPage());
+    previewShown_ = false;
     for (const SettingRow& row : kSettingRows)
         ShowSetting(row);
     LoadPresets();
     ShowHdTab();
+    ShowFraming();
     ShowShellTab();
+    previewShown_ = true;
+    PreviewChanged();
 }
 
-void TForm2::FormClose() { ReadDialogSettings(); }
+// The picture read for the preview is let go with the dialog.
+void TForm2::FormClose()
+{
+    previewShown_ = false;
+    preview_.reset();
+    previewPath_.clear();
+    ReadDialogSettings();
+}
 
 // The controls go into Settings, and Settings with the active tab into the
 // file at once, so that what the dialog changed outlives a crash of the
@@ -473,8 +513,9 @@ void TForm2::FormClose() { ReadDialogSettings(); }
 void TForm2::ReadDialogSettings()
 {
     for (const SettingRow& row : kSettingRows)
-        ReadSetting(row);
-    ReadHdTab();
+        ReadSetting(row, Settings);
+    ReadHdTab(Settings);
+    ReadFraming(Settings);
     const int page = Item<TabControl>(kPageControl1).Selection();
     SaveSettings(page < 0 ? -1 : page);
 }

@@ -2,13 +2,20 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "game/HdLayout.h"
+#include "settings/Settings.h"
 #include "ui/FormDef.h"
+#include "ui/PreviewView.h"
 #include "ui/control/CheckBox.h"
 #include "ui/control/Edit.h"
 #include "ui/control/RadioGroup.h"
 
+class PreviewPicture;
 struct SettingRow;
 
 // Control identifiers of the settings dialog; stable, so that whoever drives
@@ -27,7 +34,6 @@ enum : int {
     kCheckBox6 = 306,
     kCheckBox7 = 307,  // the picture's turn, smoothing and proportions
     kCheckBox8 = 308,
-    kCheckBox9 = 309,
     kRadioButton1 = 311,  // RadioButton2..5 follow: 312..315
     kButton2 = 321,
     kButton3 = 323,
@@ -53,6 +59,16 @@ enum : int {
     kButton5 = 377,
     kLabel9 = 409,
     kLabel10 = 410,
+    // Beside the tabs: the preview, the framing and "Применить"
+    kPreview1 = 391,  // the classic background
+    kPreview2 = 392,  // the HD background
+    kPreviewLine = 393,
+    kFramingButton1 = 381,  // "Растянуть", "Заполнение", "По размеру": 381..383
+    kButton6 = 384,         // the fit's bar colour
+    kButton7 = 385,         // "Применить"
+    kLabel11 = 411,
+    kContrastValue = 412,
+    kBrightnessValue = 413,
 };
 }  // namespace form2
 
@@ -92,6 +108,15 @@ public:
     void CheckBox11Click();
     void Button5Click();
     void ComboBox1Change();
+    void Button6Click();
+    void Button7Click();
+    void FramingButtonClick();
+
+    // Converts the last picture as the main window's commands do: the
+    // button "Применить", which the main window connects.
+    std::function<void()> applyPicture;
+    // Whether a change of the background is running: "Применить" waits.
+    void ChangeRunning(bool running);
 
 private:
     template <typename Form>
@@ -110,11 +135,25 @@ private:
     void ShowShellTab();
     // "HD-фон": the switch and the size in effect, and the game's own switch.
     void ShowHdTab();
-    void ReadHdTab();
+    void ReadHdTab(stdconfig& into) const;
+
+    // The preview beside the tabs, the framing and the values the sliders show.
+    void CreatePreview();
+    void ShowFraming();
+    void ReadFraming(stdconfig& into) const;
+    // Settings with the dialog's controls in them, as a close would leave them.
+    stdconfig DialogValues() const;
+    // Reads the last picture again when it or what its reading depends on changed.
+    void LoadPreview(const stdconfig& values);
+    // Draws the views afresh with the controls' values.
+    void PreviewChanged();
+    CanvasSize ViewSize(const PreviewView& view, bool hd, CanvasSize hdSize) const;
+    void DragCrop(const PreviewView& view, bool hd, int dx, int dy);
+    void UpdateApplyButton();
 
     // A field of Settings shown in its control, and read back from it.
     void ShowSetting(const SettingRow& row);
-    void ReadSetting(const SettingRow& row);
+    void ReadSetting(const SettingRow& row, stdconfig& into) const;
 
     // Controls by their name in the form's definition, or by identifier, as
     // the wrapper of their kind.
@@ -147,6 +186,23 @@ private:
     bool hdSizeFollowsScreen_ = false;
     int hdShownWidth_ = 0;
     int hdShownHeight_ = 0;
+
+    // The last picture as read for the preview, and what it was read with.
+    std::shared_ptr<PreviewPicture> preview_;
+    std::wstring previewPath_;
+    bool previewTurned_ = false;
+    std::optional<CanvasSize> previewHd_;
+    bool previewOfPicture_ = false;  // not the current background instead
+    PreviewView classicView_;
+    PreviewView hdView_;
+    bool previewShown_ = false;      // the dialog is filled: changes redraw
+    bool changeRunning_ = false;
+    // The dialog's framing values that no control holds.
+    std::int32_t fitColor_ = 0;
+    std::int32_t cropX_ = 0;
+    std::int32_t cropY_ = 0;
+    std::int32_t dragFromX_ = 0;
+    std::int32_t dragFromY_ = 0;
 
     HWND handle_ = nullptr;
     HWND lastFocus_ = nullptr;

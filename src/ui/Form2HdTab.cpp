@@ -41,16 +41,16 @@ void TForm2::ShowHdTab()
     SetSpinEditValue(Item<Edit>(kSpinEdit4), size.height);
 }
 
-void TForm2::ReadHdTab()
+void TForm2::ReadHdTab(stdconfig& into) const
 {
     const bool on = Item<CheckBox>(kCheckBox10).Checked();
     if (!hdFollowsGame_ || on != hdShownOn_)
-        Settings.HdBackground = on;
+        into.HdBackground = on;
     const int width = std::clamp<std::int32_t>(SpinEditValue(Item<Edit>(kSpinEdit3)), kHdMinWidth, kHdMaxWidth);
     const int height = std::clamp<std::int32_t>(SpinEditValue(Item<Edit>(kSpinEdit4)), kHdMinHeight, kHdMaxHeight);
     const bool asShown = width == hdShownWidth_ && height == hdShownHeight_;
-    Settings.HdWidth = hdSizeFollowsScreen_ && asShown ? 0 : width;
-    Settings.HdHeight = hdSizeFollowsScreen_ && asShown ? 0 : height;
+    into.HdWidth = hdSizeFollowsScreen_ && asShown ? 0 : width;
+    into.HdHeight = hdSizeFollowsScreen_ && asShown ? 0 : height;
 }
 
 // The size follows the screen again, whatever it is later.

@@ -28,20 +28,20 @@ void TForm2::ShowSetting(const SettingRow& row)
     }
 }
 
-void TForm2::ReadSetting(const SettingRow& row)
+void TForm2::ReadSetting(const SettingRow& row, stdconfig& into) const
 {
     const wchar_t* name = row.control.name;
     switch (row.control.kind) {
     case DialogControl::None: break;
-    case DialogControl::CheckBox: StoreNumber(row, Settings, Named<CheckBox>(name).Checked()); break;
+    case DialogControl::CheckBox: StoreNumber(row, into, Named<CheckBox>(name).Checked()); break;
     case DialogControl::RadioButtons:
         // With none checked the field keeps its value.
         if (const int number = Radios(name).Checked())
-            StoreNumber(row, Settings, number);
+            StoreNumber(row, into, number);
         break;
-    case DialogControl::TrackBar: StoreNumber(row, Settings, Named<TrackBar>(name).Position()); break;
-    case DialogControl::SpinEdit: StoreNumber(row, Settings, SpinEditValue(Named<Edit>(name))); break;
-    case DialogControl::Edit: StoreText(row, Settings, Named<Edit>(name).Text()); break;
+    case DialogControl::TrackBar: StoreNumber(row, into, Named<TrackBar>(name).Position()); break;
+    case DialogControl::SpinEdit: StoreNumber(row, into, SpinEditValue(Named<Edit>(name))); break;
+    case DialogControl::Edit: StoreText(row, into, Named<Edit>(name).Text()); break;
     }
 }
 

@@ -7,7 +7,10 @@
 
 #include "decode/PictureKind.h"
 #include "game/TileTable.h"
+#include "canvas/Framing.h"
 #include "decode/win/DibCanvas.h"
+#include "game/win/HdBackground.h"
+#include "tiles/win/PreviewPicture.h"
 #include "canvas/win/PictureLoader.h"
 #include "core/FileAttributes.h"
 #include "settings/Settings.h"
@@ -18,10 +21,11 @@ namespace {
 
 std::wstring lastChosen;
 
-// The preview: the picture as the conversion composes it, 800x600, shrunk
-// into the pane with its 4:3 shape kept.
+// The preview: the picture as the game will show it with the settings, drawn
+// by the conversion's road at the pane's size, the 800x600 background above
+// and, with the HD background on, the HD one below it.
 struct Preview {
-    GdiObject bitmap;
+    std::optional<PreviewPicture> picture;
     std::wstring shownPath;
 };
 
@@ -47,14 +51,10 @@ void UpdatePreview(HWND hook, Preview& preview)
     if (path == preview.shownPath)
         return;
     preview.shownPath = path;
-    preview.bitmap.reset();
+    preview.picture.reset();
     if (CanPreview(path)) {
         try {
-            std::vector<std::uint32_t> pixels = LoadPictureCanvas(path, Settings);
-            BITMAPINFO info = TopDownBitmapInfo(kCanvasWidth, kCanvasHeight);
-            WindowDc screen(hook);
-            preview.bitmap.reset(CreateDIBitmap(screen.get(), &info.bmiHeader, CBM_INIT, pixels.data(), &info,
-                                                DIB_RGB_COLORS));
+            preview.picture = PreviewPicture::Load(path, Settings, HdCanvasFor(Settings));
         } catch (...) {
             // A picture the loaders cannot read simply has no preview.
         }
@@ -62,29 +62,41 @@ void UpdatePreview(HWND hook, Preview& preview)
     InvalidateRect(GetDlgItem(hook, IDC_PICTUREPREVIEW), nullptr, TRUE);
 }
 
+// One canvas of `full` proportions in the middle of `room`.
+void DrawView(HDC dc, const RECT& room, const Preview& preview, CanvasSize full, bool hd)
+{
+    const FitPlace place = FitWithin(full.width, full.height, room.right - room.left, room.bottom - room.top);
+    const RECT frame{room.left + place.left, room.top + place.top, room.left + place.left + place.width,
+                     room.top + place.top + place.height};
+    if (preview.picture && place.width > 2 && place.height > 2) {
+        try {
+            const Image view =
+                preview.picture->Render(Settings, {place.width - 2, place.height - 2}, hd, full);
+            const BITMAPINFO info = TopDownBitmapInfo(view.width, view.height);
+            SetDIBitsToDevice(dc, frame.left + 1, frame.top + 1, view.width, view.height, 0, 0, 0, view.height,
+                              view.pixels.data(), &info, DIB_RGB_COLORS);
+        } catch (...) {
+            FillRect(dc, &frame, GetSysColorBrush(COLOR_WINDOW));
+        }
+    } else {
+        FillRect(dc, &frame, GetSysColorBrush(COLOR_WINDOW));
+    }
+    FrameRect(dc, &frame, GetSysColorBrush(COLOR_BTNSHADOW));
+}
+
 void DrawPreview(const DRAWITEMSTRUCT& item, const Preview& preview)
 {
     const RECT& r = item.rcItem;
     FillRect(item.hDC, &r, GetSysColorBrush(COLOR_BTNFACE));
-    int width = r.right - r.left, height = r.bottom - r.top;
-    if (width * 3 > height * 4)
-        width = height * 4 / 3;
-    else
-        height = width * 3 / 4;
-    RECT frame{r.left + (r.right - r.left - width) / 2, r.top + (r.bottom - r.top - height) / 2, 0, 0};
-    frame.right = frame.left + width;
-    frame.bottom = frame.top + height;
-    if (preview.bitmap) {
-        MemoryDc source(CreateCompatibleDC(item.hDC));
-        SelectObjectScope select(source.get(), preview.bitmap.get());
-        SetStretchBltMode(item.hDC, HALFTONE);
-        SetBrushOrgEx(item.hDC, 0, 0, nullptr);
-        StretchBlt(item.hDC, frame.left, frame.top, width, height, source.get(), 0, 0, kCanvasWidth, kCanvasHeight,
-                   SRCCOPY);
-    } else {
-        FillRect(item.hDC, &frame, GetSysColorBrush(COLOR_WINDOW));
+    const std::optional<CanvasSize> hd = HdCanvasFor(Settings);
+    if (!hd) {
+        DrawView(item.hDC, r, preview, {kCanvasWidth, kCanvasHeight}, false);
+        return;
     }
-    FrameRect(item.hDC, &frame, GetSysColorBrush(COLOR_BTNSHADOW));
+    const int gap = 4;
+    const int middle = r.top + (r.bottom - r.top - gap) / 2;
+    DrawView(item.hDC, RECT{r.left, r.top, r.right, middle}, preview, {kCanvasWidth, kCanvasHeight}, false);
+    DrawView(item.hDC, RECT{r.left, middle + gap, r.right, r.bottom}, preview, *hd, true);
 }
 
 // Keeps the pane at the right edge and as tall as the file list area when the
@@ -147,8 +159,10 @@ std::optional<std::wstring> ChoosePicture(HWND owner)
     std::wstring patterns;
     for (const std::wstring& extension : OfferedExtensions(kInOpenDialog))
         patterns += (patterns.empty() ? L"*." : L";*.") + extension;
-    // Name and patterns, each ended by a NUL, and one more after the last pair.
-    const std::wstring filter = L"Рисунки" + std::wstring(1, L'\0') + patterns + L'\0';
+    // Name and patterns, each ended by a NUL, and one more after the last
+    // pair; the last entry lists every file, as Windows' own dialogs do.
+    const std::wstring nul(1, L'\0');
+    const std::wstring filter = L"Рисунки" + nul + patterns + nul + L"Все файлы" + nul + L"*.*" + nul;
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof(ofn);
     ofn.hwndOwner = owner;

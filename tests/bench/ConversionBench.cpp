@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <malloc.h>
@@ -14,6 +15,7 @@
 #include "../unit/JpegSamples.h"
 #include "decode/BmpCodec.h"
 #include "canvas/CanvasStretch.h"
+#include "tiles/GameView.h"
 #include "decode/jpeg/JpegDecoder.h"
 #include "tiles/TgaEncoder.h"
 #include "game/TileTable.h"
@@ -63,6 +65,32 @@ std::size_t Convert(const std::vector<std::uint8_t>& jpeg, const StretchOptions&
         if (!DecodeBmp(bmp.data(), bmp.size(), back))
             std::abort();
         total += EncodeTgaTile(back.image.pixels.data(), back.image.width, back.image.height, false, 4, 50, 3).size();
+    }
+    return total;
+}
+
+// The settings dialog's preview: the photo read once, reduced as the dialog
+// keeps it, and the two views drawn from that copy (the classic one and a
+// 16:9 HD one, at the dialog's size at 96 DPI) through the stretch, the
+// framing and the palette; the caption is the window layer's.
+Image KeepForPreview(const std::vector<std::uint8_t>& jpeg)
+{
+    ReducedCopy copy(640, 480, 1280, 1280);
+    MemoryStream stream(jpeg.data(), jpeg.size());
+    if (DecodeJpeg(stream, copy, JpegLimits(), ExifTurn::Apply) != 0)
+        std::abort();
+    return std::move(copy.image);
+}
+
+std::size_t DrawPreviewViews(const Image& kept, const StretchOptions& options)
+{
+    std::size_t total = 0;
+    for (auto [w, h, full] : {std::tuple{243, 182, 600}, std::tuple{206, 116, 1080}}) {
+        Image view(w, h, kWhite);
+        CanvasStretch stretch(view, options);
+        ReplayRows(kept, stretch);
+        ShowAsGame(view, TileRowEdges(h, full), false, 4, 50, 3);
+        total += view.pixels.size();
     }
     return total;
 }
@@ -139,7 +167,7 @@ int main(int argc, char** argv)
         long decodePeak = 0;
         Measure([&] { DecodeOnly(jpeg); }, decode, decodePeak);
         // As today, then with smoothing (area averaging) and kept proportions.
-        for (StretchOptions options : {StretchOptions{false, false}, StretchOptions{true, true}}) {
+        for (StretchOptions options : {StretchOptions{false, kStretch}, StretchOptions{true, kFill}}) {
             double convert = 0;
             long convertPeak = 0;
             std::size_t bytes = 0;
@@ -152,5 +180,21 @@ int main(int argc, char** argv)
                         convert / decode, convertPeak, decodePeak);
         }
     }
+
+    // The preview of the large photo: the first showing against libjpeg's
+    // decode-only time of the file, and a redraw after a change of a control
+    // against the 30 ms it may take, with smoothing and in fill.
+    const auto photo = SamplePhoto(6000, 4000);
+    double decode = 0, first = 0, redraw = 0;
+    long decodePeak = 0, firstPeak = 0, redrawPeak = 0;
+    const StretchOptions previewOptions{true, kFill};
+    Measure([&] { DecodeOnly(photo); }, decode, decodePeak);
+    Measure([&] { DrawPreviewViews(KeepForPreview(photo), previewOptions); }, first, firstPeak);
+    const Image kept = KeepForPreview(photo);
+    Measure([&] { DrawPreviewViews(kept, previewOptions); }, redraw, redrawPeak);
+    std::printf("%-17s %9zu %10.3f %12.3f %7.2f %10ld %10ld\n", "preview first", photo.size() / 1024, first, decode,
+                first / decode, firstPeak, decodePeak);
+    std::printf("%-17s %9s %10.3f %12.3f %7.2f %10ld %10s\n", "preview redraw", "", redraw, 0.030, redraw / 0.030,
+                redrawPeak, "(30 ms)");
     return 0;
 }

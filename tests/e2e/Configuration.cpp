@@ -107,9 +107,13 @@ TEST(Configuration, ValuesAreReadByTheirConversionsAndWrittenBackNormalised)
          "RunParamEn=1\r\n"
          "AutoRotate=0\r\n"
          "Smooth=1\r\n"
-         "KeepAspect=0\r\n"
+         "Framing=0\r\n"
+         "FitColor=0\r\n"
+         "CropX=50\r\n"
+         "CropY=50\r\n"
          "HdWidth=0\r\n"
          "HdHeight=0\r\n"
+         "LastPicture=\r\n"
          "[pr:Mine]\r\n"
          "Colors=2\r\n"},
         {"more conversion edges and missing keys",
@@ -138,14 +142,20 @@ TEST(Configuration, ValuesAreReadByTheirConversionsAndWrittenBackNormalised)
          "Brightness=3\r\n"
          "Contrast=3\r\n"
          "RunParamEn=0\r\n"
-         "KEEPASPECT=1\r\n"
+         // An earlier version's switch is no longer written; on, it reads as fill.
+         "KEEPASPECT=0x10\r\n"
          "Text_value=\r\n"
          "font.name=Arial\r\n"
          "RunParam=- console -game cstrike -w 800 -gl -noforcemaccel -noforcemparms -noforcemsbd\r\n"
          "AutoRotate=1\r\n"
          "Smooth=0\r\n"
+         "Framing=1\r\n"
+         "FitColor=0\r\n"
+         "CropX=50\r\n"
+         "CropY=50\r\n"
          "HdWidth=0\r\n"
-         "HdHeight=0\r\n"},
+         "HdHeight=0\r\n"
+         "LastPicture=\r\n"},
         {"unreadable numbers take their defaults",
          "[Config]\r\n"
          "Flip=true\r\n"
@@ -177,9 +187,13 @@ TEST(Configuration, ValuesAreReadByTheirConversionsAndWrittenBackNormalised)
          "font.name=Arial\r\n"
          "RunParam=- console -game cstrike -w 800 -gl -noforcemaccel -noforcemparms -noforcemsbd\r\n"
          "Smooth=0\r\n"
-         "KeepAspect=0\r\n"
+         "Framing=0\r\n"
+         "FitColor=0\r\n"
+         "CropX=50\r\n"
+         "CropY=50\r\n"
          "HdWidth=0\r\n"
-         "HdHeight=0\r\n"},
+         "HdHeight=0\r\n"
+         "LastPicture=\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -239,7 +239,7 @@ TEST(ConversionLock, RunsEndingTogetherKeepEverySettingAndSection)
             {L"Config", L"Extra", L"kept"},
             {L"Config", L"Text_value", L"Привет"},
             {L"Config", L"RunParam", L"-game cstrike -w 1024"},
-            {L"Config", L"KeepAspect", L"0"},
+            {L"Config", L"Framing", L"0"},
             {L"pr:Day", L"Colors", L"4"},
         };
         for (const auto& k : kept)

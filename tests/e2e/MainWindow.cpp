@@ -131,7 +131,7 @@ TEST(MainWindow, EveryFormUsesTheDialogShellFont)
         ++checked[form];
     }
     EXPECT_EQ(checked[s.main], 1);        // Label1
-    EXPECT_EQ(checked[s.form], 37);       // every control of its definition but the pages, bars and arrows
+    EXPECT_EQ(checked[s.form], 45);       // every control of its definition but the pages, bars, arrows and views
     EXPECT_EQ(checked[box], 4);           // prompt, edit, OK and Cancel
 
     ASSERT_TRUE(Dismiss(box, IDCANCEL));
@@ -304,7 +304,7 @@ TEST(MainWindow, ChoosesAPictureThroughTheOpenDialog)
     EXPECT_FALSE(app.HasMessageBox());
     EXPECT_EQ(WindowText(FindChild(main, L"Static")), L"Выберите фоновую картинку...");
 
-    // A .pcx file offered by the filter ends in the unknown-extension error.
+    // A .pcx file typed by name ends in the unknown-extension error.
     dialog = OpenPictureChooser(app, main);
     ASSERT_NE(dialog, nullptr);
     OpenTyped(dialog, game.Root() + L"My Pictures\\old.pcx");
@@ -602,15 +602,15 @@ TEST(MainWindow, PicturesDroppedDuringAConversionWaitForIt)
     EXPECT_TRUE(app.Close());
 }
 
-// The open dialog's filter offers every kind the loaders read by their usual
-// extension, and .pcx as before; .jpeg and the rest are typed by name.
+// The open dialog's filter offers every kind the loaders read, by each of
+// its extensions, and its last entry every file.
 TEST(MainWindow, OpenDialogListsThePictureKinds)
 {
     GameFolder game;
     const std::wstring folder = game.Root() + L"Pictures\\";
     CreateDirectoryW(folder.c_str(), nullptr);
     for (const wchar_t* extension : {L"bmp", L"jpg", L"jpeg", L"pcx", L"png", L"gif", L"tif", L"tiff", L"webp",
-                                     L"ico", L"txt"})
+                                     L"ico", L"emf", L"wmf", L"txt"})
         WriteText(folder + L"kind-" + extension + L"." + extension, "x");
     Velmora app;
     HWND main = app.Open(game);
@@ -619,19 +619,32 @@ TEST(MainWindow, OpenDialogListsThePictureKinds)
     OpenTyped(dialog, folder);   // a folder's name opens that folder
 
     // The list may show names without their extensions.
-    const std::set<std::wstring> expected = {L"kind-bmp", L"kind-jpg", L"kind-pcx", L"kind-png",
-                                             L"kind-gif", L"kind-tif", L"kind-tiff", L"kind-webp"};
-    std::set<std::wstring> shown;
-    WaitUntil([&] {
-        shown.clear();
-        for (const std::wstring& item : ReadListViews(dialog))
-            shown.insert(item.substr(0, item.find(L'.')));
-        return shown == expected;
-    }, std::chrono::seconds(10));
-    std::string listed;
-    for (const std::wstring& name : shown)
-        listed += Narrow(name) + " ";
-    EXPECT_EQ(shown, expected) << listed;
+    std::set<std::wstring> expected = {L"kind-bmp", L"kind-jpg",  L"kind-jpeg", L"kind-png", L"kind-gif",
+                                       L"kind-tif", L"kind-tiff", L"kind-webp", L"kind-ico", L"kind-emf",
+                                       L"kind-wmf"};
+    const auto expectShown = [&] {
+        std::set<std::wstring> shown;
+        WaitUntil([&] {
+            shown.clear();
+            for (const std::wstring& item : ReadListViews(dialog))
+                shown.insert(item.substr(0, item.find(L'.')));
+            return shown == expected;
+        }, std::chrono::seconds(10));
+        std::string listed;
+        for (const std::wstring& name : shown)
+            listed += Narrow(name) + " ";
+        EXPECT_EQ(shown, expected) << listed;
+    };
+    expectShown();
+    // "Все файлы", the last entry of the filter.
+    HWND types = DialogItem(dialog, 0x470);  // cmb1
+    ASSERT_NE(types, nullptr);
+    EXPECT_EQ(ComboItems(types), (std::vector<std::wstring>{L"Рисунки", L"Все файлы"}));
+    // The dialog takes a choice in the list once it is made (CBN_SELENDOK).
+    SendMessageW(types, CB_SETCURSEL, 1, 0);
+    PostMessageW(GetParent(types), WM_COMMAND, MAKEWPARAM(0x470, CBN_SELENDOK), reinterpret_cast<LPARAM>(types));
+    expected.insert({L"kind-pcx", L"kind-txt"});
+    expectShown();
 
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));

@@ -82,8 +82,8 @@ TEST(SettingsDialog, ShowsTheFormDefinitionFilledWithTheDefaults)
     EXPECT_EQ(WindowText(s.form), L"Настройки");
     RECT client;
     GetClientRect(s.form, &client);
-    EXPECT_EQ(client.right, 459);
-    EXPECT_EQ(client.bottom, 343);
+    EXPECT_EQ(client.right, 720);
+    EXPECT_EQ(client.bottom, 383);
     const LONG style = GetWindowLongW(s.form, GWL_STYLE);
     EXPECT_TRUE(style & WS_SYSMENU);
     EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
@@ -94,9 +94,21 @@ TEST(SettingsDialog, ShowsTheFormDefinitionFilledWithTheDefaults)
     const stdconfig defaults = DefaultSettings();
     const std::wstring x = std::to_wstring(defaults.TextPosX);
     const std::wstring y = std::to_wstring(defaults.TextPosY);
+    const std::wstring contrast = std::to_wstring(defaults.Contrast);
+    const std::wstring brightness = std::to_wstring(defaults.Brightness);
     const Place places[] = {
         {kPageControl1, L"SysTabControl32", nullptr, 0, 0, 459, 313, true},
-        {kButton1, L"Button", L"Закрыть", 366, 315, 87, 25, true},
+        {kButton1, L"Button", L"Закрыть", 625, 350, 87, 25, true},
+        // No picture yet: nothing to apply.
+        {kButton7, L"Button", L"Применить", 532, 350, 87, 25, false},
+        {kPreview1, L"TVelmoraPreview", nullptr, 467, 8, 245, 184, true},
+        {kLabel11, L"Static", L"Положение", 9, 325, 0, 0, true},
+        {kFramingButton1, L"Button", L"Растянуть", 80, 323, 85, 17, true},
+        {kFramingButton1 + 1, L"Button", L"Заполнение", 168, 323, 95, 17, true},
+        {kFramingButton1 + 2, L"Button", L"По размеру", 266, 323, 90, 17, true},
+        // The bar colour counts only in fit.
+        {kButton6, L"Button", L"Цвет полей...", 359, 320, 94, 23, false},
+        {kPreviewLine, L"Static", L"Картинка не выбрана — показан фон игры", 467, 322, 245, 15, true},
         {kCheckBox1, L"Button", L"Ярлык на рабочем столе", 9, 15, 430, 17, true},
         {kCheckBox2, L"Button", L"Встроить в контекстное меню файлов (картинок)", 9, 33, 430, 17, true},
         {kCheckBox3, L"Button", L"Переворачивать рисунок TGA", 9, 15, 433, 17, true},
@@ -110,8 +122,10 @@ TEST(SettingsDialog, ShowsTheFormDefinitionFilledWithTheDefaults)
         {kEdit2, L"Edit", L"", 9, 171, 427, 21, false},
         {kSpinEdit1, L"Edit", x.c_str(), 153, 198, 0, 0, false},
         {kSpinEdit2, L"Edit", y.c_str(), 219, 198, 0, 0, false},
-        {kTrackBar1, L"msctls_trackbar32", nullptr, 279, 60, 163, 25, true},
-        {kTrackBar2, L"msctls_trackbar32", nullptr, 279, 84, 163, 25, true},
+        {kTrackBar1, L"msctls_trackbar32", nullptr, 279, 60, 140, 25, true},
+        {kTrackBar2, L"msctls_trackbar32", nullptr, 279, 84, 140, 25, true},
+        {kContrastValue, L"Static", contrast.c_str(), 422, 63, 26, 13, true},
+        {kBrightnessValue, L"Static", brightness.c_str(), 422, 87, 26, 13, true},
         {kComboBox1, L"ComboBox", nullptr, 120, 117, 0, 0, true},
         {kButton3, L"Button", L"Удалить", 375, 118, 60, 19, true},
         {kButton4, L"Button", L"Сохранить", 306, 118, 66, 19, true},
@@ -124,7 +138,6 @@ TEST(SettingsDialog, ShowsTheFormDefinitionFilledWithTheDefaults)
         {kLabel2 + 6, L"Static", L"Готовая настройка", 9, 120, 0, 0, true},
         {kCheckBox7, L"Button", L"Учитывать поворот снимка", 9, 229, 433, 17, true},
         {kCheckBox8, L"Button", L"Сглаживание", 9, 247, 433, 17, true},
-        {kCheckBox9, L"Button", L"Сохранять пропорции", 9, 265, 433, 17, true},
         {kEdit1, L"Edit", defaults.RunParam.c_str(), 153, 15, 289, 21, true},
         {kCheckBox6, L"Button", L"Параметры запуска CS", 6, 18, 142, 17, true},
     };
@@ -165,7 +178,8 @@ TEST(SettingsDialog, ShowsTheFormDefinitionFilledWithTheDefaults)
     EXPECT_EQ(IsChecked(s.Item(kCheckBox4)), defaults.Text);
     EXPECT_EQ(IsChecked(s.Item(kCheckBox7)), defaults.AutoRotate);
     EXPECT_EQ(IsChecked(s.Item(kCheckBox8)), defaults.Smooth);
-    EXPECT_EQ(IsChecked(s.Item(kCheckBox9)), defaults.KeepAspect);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(IsChecked(s.Item(kFramingButton1 + i)), i == defaults.Framing) << i;
     EXPECT_TRUE(ComboItems(s.Item(kComboBox1)).empty());
 
     // Escape does not close; Enter on no button does nothing either.
@@ -258,28 +272,28 @@ TEST(SettingsDialog, PictureCheckBoxesShowTheStoredValuesAndWriteThemBack)
         int id;
         const wchar_t* key;
     };
-    const Box boxes[] = {{kCheckBox7, L"AutoRotate"}, {kCheckBox8, L"Smooth"}, {kCheckBox9, L"KeepAspect"}};
-    // Each box shows its own key: one stored value differs from the others.
-    for (int odd = 0; odd < 3; ++odd) {
+    const Box boxes[] = {{kCheckBox7, L"AutoRotate"}, {kCheckBox8, L"Smooth"}};
+    // Each box shows its own key: one stored value differs from the other.
+    for (int odd = 0; odd < 2; ++odd) {
         std::wstring config = L"[Config]\r\n";
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 2; ++i)
             config += std::wstring(boxes[i].key) + (i == odd ? L"=2\r\n" : L"=0\r\n");
         Session s(config);
         ASSERT_NE(s.form, nullptr);
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 2; ++i)
             EXPECT_EQ(IsChecked(s.Item(boxes[i].id)), i == odd) << odd << " " << i;
         // Clicking turns every box over; the close writes them back.
         for (const Box& box : boxes)
             Click(s.Item(box.id));
         ASSERT_TRUE(WaitUntil([&] {
-            for (int i = 0; i < 3; ++i)
+            for (int i = 0; i < 2; ++i)
                 if (IsChecked(s.Item(boxes[i].id)) == (i == odd))
                     return false;
             return true;
         }));
         ASSERT_TRUE(CloseSettings(s.form, CloseWay::Button1));
         ASSERT_TRUE(s.app.Close());
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 2; ++i)
             EXPECT_EQ(s.Value(boxes[i].key), i == odd ? L"0" : L"1") << odd << " " << i;
     }
 }
@@ -375,7 +389,8 @@ TEST(SettingsDialog, ClosingWritesTheSettingsAtOnce)
         {L"Config", L"Colors", L"2"},
         {L"Config", L"Smooth", L"1"},
         {L"Config", L"Text_value", L"Привет"},
-        {L"Config", L"KeepAspect", L"0"},  // untouched, written with the rest
+        {L"Config", L"Framing", L"0"},  // untouched, written with the rest
+        {L"Config", L"KeepAspect", L"<none>"},  // no longer written
         {L"Config", L"Extra", L"kept"},
         {L"Notes", L"kept", L"1"},
         {L"pr:Day", L"Colors", L"4"},

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Image canvas(kCanvasWidth, kCanvasHeight, kWhite);
     StretchOptions options;
     options.smooth = data[0] & 1;
-    options.keepProportions = data[0] & 2;
+    options.framing = static_cast<FramingKind>((data[0] >> 1) % 3);
+    options.cropX = (data[0] & 8) ? kCropMax : kCropMin;
     CanvasStretch stretch(canvas, options);
     MemoryStream stream(data + 1, size - 1);
     JpegLimits limits;

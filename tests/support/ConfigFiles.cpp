@@ -77,9 +77,13 @@ extern const std::string kDefaults =
     "RunParamEn=1\r\n"
     "AutoRotate=1\r\n"
     "Smooth=0\r\n"
-    "KeepAspect=0\r\n"
+    "Framing=0\r\n"
+    "FitColor=0\r\n"
+    "CropX=50\r\n"
+    "CropY=50\r\n"
     "HdWidth=0\r\n"
-    "HdHeight=0\r\n";
+    "HdHeight=0\r\n"
+    "LastPicture=\r\n";
 
 std::string DefaultsFile() { return UnicodeFile(Widen(kDefaults)); }
 

@@ -67,13 +67,13 @@ TEST(CanvasStretch, KeptProportionsStretchTheWindowOnly)
         const Image source = Photo(s.w, s.h);
         const Image window = Window(source, CoverWindow(s.w, s.h, 800, 600));
         for (bool smooth : {false, true}) {
-            EXPECT_EQ(Draw(source, {smooth, true}).pixels, Draw(window, {smooth, false}).pixels)
+            EXPECT_EQ(Draw(source, {smooth, kFill}).pixels, Draw(window, {smooth, kStretch}).pixels)
                 << s.w << "x" << s.h << (smooth ? " smooth" : " nearest");
         }
     }
     // 1000 x 600 loses 100 columns on each side and no row: pixel for pixel.
     const Image wide = Photo(1000, 600);
-    const Image canvas = Draw(wide, {false, true});
+    const Image canvas = Draw(wide, {false, kFill});
     for (int y = 0; y < 600; y += 7)
         for (int x = 0; x < 800; x += 3)
             ASSERT_EQ(canvas.At(x, y), wide.At(x + 100, y)) << x << "," << y;
@@ -96,10 +96,10 @@ TEST(CanvasStretch, TurnedPhotosComeOutUpright)
         for (int tag = 1; tag <= 8; ++tag) {
             const Image upright = ShowUpright(stored, tag);
             for (bool smooth : {false, true})
-                for (bool keep : {false, true})
-                    ASSERT_EQ(Draw(stored, {smooth, keep}, tag).pixels, Draw(upright, {smooth, keep}).pixels)
-                        << s.w << "x" << s.h << " tag " << tag << (smooth ? " smooth" : " nearest")
-                        << (keep ? " proportions kept" : "");
+                for (FramingKind framing : {kStretch, kFill, kFit})
+                    ASSERT_EQ(Draw(stored, {smooth, framing}, tag).pixels, Draw(upright, {smooth, framing}).pixels)
+                        << s.w << "x" << s.h << " tag " << tag << (smooth ? " smooth" : " nearest") << " framing "
+                        << int(framing);
         }
     }
 }
@@ -113,16 +113,18 @@ TEST(CanvasStretch, RowsReportedDoneNeverChangeAgain)
 {
     const struct {
         int w, h;
-        bool smooth, keep;
+        bool smooth;
+        FramingKind framing;
         int tag;
     } cases[] = {
-        {1600, 1200, false, false, 1}, {1600, 1200, true, false, 1}, {333, 257, false, false, 1},
-        {333, 257, true, false, 1},    {2000, 900, false, true, 1},  {2000, 900, true, true, 1},
-        {640, 480, true, false, 3},    {640, 480, false, false, 6},  {640, 480, true, false, 8},
+        {1600, 1200, false, kStretch, 1}, {1600, 1200, true, kStretch, 1}, {333, 257, false, kStretch, 1},
+        {333, 257, true, kStretch, 1},    {2000, 900, false, kFill, 1},    {2000, 900, true, kFill, 1},
+        {640, 480, true, kStretch, 3},    {640, 480, false, kStretch, 6},  {640, 480, true, kStretch, 8},
+        {2000, 900, false, kFit, 1},      {900, 2000, true, kFit, 1},      {640, 480, true, kFit, 6},
     };
     for (auto c : cases) {
         const Image source = Photo(c.w, c.h);
-        const StretchOptions options{c.smooth, c.keep};
+        const StretchOptions options{c.smooth, c.framing};
         const Image final = Draw(source, options, c.tag);
         for (const bool shuffled : {false, true}) {
             Image canvas(800, 600, kWhite);

@@ -123,7 +123,7 @@ TEST(JpegOrientation, ATurnedPhotoIsDrawnUpright)
     ASSERT_EQ(Decode(plain, stored, ExifTurn::Ignore), 0);
     for (int tag : {3, 6, 8}) {
         const Image upright = ShowUpright(stored.rows.image, tag);
-        for (StretchOptions options : {StretchOptions{false, false}, StretchOptions{true, true}}) {
+        for (StretchOptions options : {StretchOptions{false, kStretch}, StretchOptions{true, kFill}, StretchOptions{true, kFit}}) {
             Image drawn(800, 600, kWhite), expected(800, 600, kWhite);
             CanvasStretch fromFile(drawn, options), fromUpright(expected, options);
             const auto jpeg = WithApp1(plain, OrientedSegment(tag));

@@ -38,7 +38,7 @@ const SettingRow& RowOf(T stdconfig::*member)
 
 }  // namespace
 
-TEST(SettingsTable, DefaultsAreTheNineteenLinesOfAFirstRun)
+TEST(SettingsTable, DefaultsAreTheTwentyThreeLinesOfAFirstRun)
 {
     const std::vector<std::wstring> firstRun = {
         L"Flip=0",
@@ -57,9 +57,13 @@ TEST(SettingsTable, DefaultsAreTheNineteenLinesOfAFirstRun)
         L"RunParamEn=1",
         L"AutoRotate=1",
         L"Smooth=0",
-        L"KeepAspect=0",
+        L"Framing=0",
+        L"FitColor=0",
+        L"CropX=50",
+        L"CropY=50",
         L"HdWidth=0",
         L"HdHeight=0",
+        L"LastPicture=",
     };
     EXPECT_EQ(FileLines(DefaultSettings()), firstRun);
 
@@ -68,6 +72,28 @@ TEST(SettingsTable, DefaultsAreTheNineteenLinesOfAFirstRun)
     for (const SettingRow& row : kSettingRows)
         StoreFileValue(row, loaded, FileReadDefault(row));
     EXPECT_EQ(FileLines(loaded), firstRun);
+}
+
+// KeepAspect=1 of an earlier version reads as fill while the file has no
+// Framing of its own; the key itself is no row, so it is never written.
+TEST(SettingsTable, AnEarlierKeepAspectReadsAsFill)
+{
+    const struct {
+        const wchar_t* framing;
+        const wchar_t* keepAspect;
+        int want;
+    } cases[] = {
+        {L"", L"1", kFill},   {L"", L"2", kFill},  {L"", L"0", kStretch}, {L"", L"", kStretch},
+        {L"0", L"1", kStretch}, {L"2", L"1", kFit}, {L"abc", L"1", kFill}, {L"2", L"", kFit},
+    };
+    for (auto c : cases) {
+        stdconfig settings = DefaultSettings();
+        StoreFileValue(RowOf(&stdconfig::Framing), settings, c.framing);
+        StoreEarlierFraming(settings, c.framing, c.keepAspect);
+        EXPECT_EQ(settings.Framing, c.want) << "Framing=" << c.framing << " KeepAspect=" << c.keepAspect;
+    }
+    for (const SettingRow& row : kSettingRows)
+        EXPECT_STRNE(row.key, L"KeepAspect");
 }
 
 TEST(SettingsTable, EveryRowHasItsOwnKeyAndField)

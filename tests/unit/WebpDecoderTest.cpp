@@ -68,12 +68,12 @@ TEST(WebpDecoder, StretchedLikeTheSameBitmap)
     ASSERT_EQ(DecodeWebp(webp.data(), webp.size(), whole), WebpResult::Ok);
     const std::vector<std::uint8_t> bmp = EncodeBmp(whole.image.pixels.data(), whole.image.width, whole.image.height);
     for (bool smooth : {false, true})
-        for (bool keep : {false, true}) {
+        for (FramingKind framing : {kStretch, kFill, kFit}) {
             Image fromWebp(800, 600, kWhite), fromBmp(800, 600, kWhite);
-            CanvasStretch a(fromWebp, {smooth, keep}), b(fromBmp, {smooth, keep});
+            CanvasStretch a(fromWebp, {smooth, framing}), b(fromBmp, {smooth, framing});
             ASSERT_EQ(DecodeWebp(webp.data(), webp.size(), a), WebpResult::Ok);
             ASSERT_TRUE(DecodeBmp(bmp.data(), bmp.size(), b));
-            EXPECT_EQ(fromWebp.pixels, fromBmp.pixels) << "smooth " << smooth << " keep " << keep;
+            EXPECT_EQ(fromWebp.pixels, fromBmp.pixels) << "smooth " << smooth << " framing " << int(framing);
         }
 }
 

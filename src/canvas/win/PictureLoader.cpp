@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "canvas/CanvasStretch.h"
 #include "decode/PictureKind.h"
 #include "decode/PictureSignature.h"
@@ -22,14 +24,6 @@ FileHandle OpenPicture(const std::wstring& path)
     if (!file)
         throw AppError(CannotOpenFileMessage(path, GetLastError()));
     return file;
-}
-
-StretchOptions StretchOptionsOf(const stdconfig& settings)
-{
-    StretchOptions options;
-    options.smooth = settings.Smooth;
-    options.keepProportions = settings.KeepAspect;
-    return options;
 }
 
 // The first bytes of the open file, which is left at its start again.
@@ -73,19 +67,39 @@ private:
 
 }  // namespace
 
+StretchOptions StretchOptionsOf(const stdconfig& settings)
+{
+    StretchOptions options;
+    options.smooth = settings.Smooth;
+    options.framing = settings.Framing <= kFit ? static_cast<FramingKind>(settings.Framing) : kStretch;
+    options.cropX = std::clamp<std::int32_t>(settings.CropX, kCropMin, kCropMax);
+    options.cropY = std::clamp<std::int32_t>(settings.CropY, kCropMin, kCropMax);
+    // A colour value is 0x00BBGGRR, a canvas pixel 0x00RRGGBB.
+    const auto colour = static_cast<std::uint32_t>(settings.FitColor);
+    options.fitColour = PackRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    return options;
+}
+
 // The extension must name a kind of picture, and is judged before the file
 // is opened; the decoder is then the one of the kind the file's first bytes
 // say, whatever the extension, and the extension's own when they say none.
-void DrawPictures(const std::wstring& path, const stdconfig& settings, Compositions& pictures, CanvasProgress* progress)
+OpenedPicture OpenPictureFile(const std::wstring& path)
 {
     const PictureKind named = KindOfPicture(path);
     if (named == PictureKind::Unknown)
         throw AppError(L"Unknown picture file extension (." + PictureExtension(path) + L")");
-    FileHandle opened = OpenPicture(path);
-    const HANDLE file = opened.get();
-    const std::vector<std::uint8_t> head = ReadSignatureBytes(file);
+    OpenedPicture opened{OpenPicture(path), nullptr};
+    const std::vector<std::uint8_t> head = ReadSignatureBytes(opened.file.get());
     const PictureKind content = KindOfContent(head.data(), head.size());
-    const PictureDecoder* decoder = DecoderOf(content != PictureKind::Unknown ? content : named);
+    opened.decoder = DecoderOf(content != PictureKind::Unknown ? content : named);
+    return opened;
+}
+
+void DrawPictures(const std::wstring& path, const stdconfig& settings, Compositions& pictures, CanvasProgress* progress)
+{
+    const OpenedPicture opened = OpenPictureFile(path);
+    const HANDLE file = opened.file.get();
+    const PictureDecoder* decoder = opened.decoder;
     if (!decoder)
         return;
     if (decoder->rows) {

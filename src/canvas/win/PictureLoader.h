@@ -7,6 +7,7 @@
 
 #include "game/HdLayout.h"
 #include "decode/Image.h"
+#include "core/win/Handles.h"
 
 struct stdconfig;
 
@@ -18,8 +19,9 @@ struct stdconfig;
 // those the Windows Imaging Component reads (PNG, the first frame of a GIF,
 // the first page of a TIFF), transparent parts laid over white,
 // stretched over the whole canvas as the settings say (Smooth: area
-// averaging in place of nearest-neighbour; KeepAspect: proportions kept, the
-// excess cut off equally on both sides; AutoRotate: a JPEG photo turned
+// averaging in place of nearest-neighbour; Framing: stretched, covering the
+// canvas undistorted with the excess cut off around the crop anchor, or
+// whole with bars of FitColor; AutoRotate: a JPEG photo turned
 // upright by its Exif orientation), metafiles played into the whole canvas,
 // icons at their own size (that of their first image) in the top-left corner.
 //
@@ -50,6 +52,11 @@ struct Compositions {
 };
 Compositions LoadPictures(const std::wstring& path, const stdconfig& settings, std::optional<CanvasSize> hd);
 
+// How bitmaps and JPEG pictures are stretched onto a canvas by the settings:
+// smoothing, framing, crop anchor and the fit's bars.
+struct StretchOptions;
+StretchOptions StretchOptionsOf(const stdconfig& settings);
+
 // Told, while a picture's rows come in, how many rows of each canvas are
 // finished for good (RowSink::RowsDone), so that their tiles can be made
 // while the rest is drawn. Pictures drawn whole at once (metafiles, icons)
@@ -61,6 +68,17 @@ public:
 protected:
     ~CanvasProgress() = default;
 };
+
+// A picture's file, open at its start, and the decoder of the kind its
+// first bytes say, or its extension when they say none (null when there is
+// none). Throws as the loading does for an unknown extension or a file that
+// cannot be opened.
+struct PictureDecoder;
+struct OpenedPicture {
+    FileHandle file;
+    const PictureDecoder* decoder;
+};
+OpenedPicture OpenPictureFile(const std::wstring& path);
 
 // LoadPictures into canvases the caller made: `pictures.classic` of
 // kCanvasWidth x kCanvasHeight and `pictures.hd` when wanted, both white.

@@ -203,6 +203,7 @@ void LoadSettings()
     IniFile file;
     for (const SettingRow& row : kSettingRows)
         StoreFileValue(row, Settings, file.ReadString(kConfig, row.key, FileReadDefault(row)));
+    StoreEarlierFraming(Settings, file.ReadString(kConfig, L"Framing", L""), file.ReadString(kConfig, L"KeepAspect", L""));
 }
 
 void SaveSettings(std::optional<std::int32_t> dialogPage)

@@ -1,5 +1,6 @@
 // The pictures of `make demo`, made natively:
-//   demo_images picture <out.jpg>            a 1280x960 sample landscape
+//   demo_images picture <out.jpg> [W H]      a sample landscape, 1280x960 unless
+//       given: the scene follows the height, so a wider one shows more of it
 //   demo_images montage <background> <out.png|out.jpg>
 //       the twelve tiles put back together as the game shows them (it reads
 //       the stored rows bottom-up, whatever the descriptor says); a .jpg name
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -104,24 +106,27 @@ bool WriteJpeg(Rgb& image, const std::string& path, int quality)
     return std::fclose(out) == 0;
 }
 
-int Picture(const std::string& path)
+int Picture(const std::string& path, int width = 1280, int height = 960)
 {
-    Rgb image{1280, 960, {}};
-    image.bytes.resize(1280u * 960u * 3u);
+    Rgb image{width, height, {}};
+    image.bytes.resize(static_cast<std::size_t>(width) * height * 3u);
+    // Lengths of the 1280x960 scene, in this picture's pixels; the sun keeps
+    // its place from the right edge.
+    const double k = height / 960.0;
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
-            double t = y / 960.0;
+            double t = y / static_cast<double>(height);
             double r = 40 + 215 * t, g = 30 + 120 * t * t, b = 110 - 60 * t;
-            double sun = std::hypot(x - 880.0, y - 520.0);
+            double sun = std::hypot(x - (width - 400 * k), y - 520 * k) / k;
             if (sun < 120) {
                 r = 255, g = 220 - sun * 0.6, b = 120;
             } else if (sun < 260) {
                 double glow = (260 - sun) / 140.0;
                 r += (255 - r) * glow * 0.6, g += (200 - g) * glow * 0.5;
             }
-            double ridge = 700 + 60 * std::sin(x / 90.0) + 35 * std::sin(x / 23.0 + 1.3);
+            double ridge = k * (700 + 60 * std::sin(x / (90.0 * k)) + 35 * std::sin(x / (23.0 * k) + 1.3));
             if (y > ridge) {
-                double depth = (y - ridge) / 300.0;
+                double depth = (y - ridge) / (300.0 * k);
                 r = 35 - 20 * depth, g = 25 - 15 * depth, b = 45 - 20 * depth;
             }
             std::uint8_t* p = image.At(x, y);
@@ -234,6 +239,8 @@ int main(int argc, char** argv)
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "picture" && argc == 3)
         return Picture(argv[2]);
+    if (command == "picture" && argc == 5)
+        return Picture(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
     if (command == "montage" && argc == 4)
         return Montage(argv[2], argv[3]);
     if (command == "hd-montage" && argc == 4)
