@@ -23,7 +23,7 @@ struct stdconfig {
     std::uint8_t Contrast = 0;
     bool AutoRotate = false;       // turn photos upright by their Exif orientation
     bool Smooth = false;           // smooth scaling of bitmaps and JPEG pictures
-    std::uint8_t Framing = 0;      // FramingKind (core/Framing.h): stretch, fill or fit
+    std::uint8_t Framing = 0;      // FramingKind (settings/Framing.h): stretch, fill or fit
     std::int32_t FitColor = 0;     // the bars beside a fitted picture, 0x00BBGGRR
     std::int32_t CropX = 0;        // where fill keeps its window in the excess, 0 to 100
     std::int32_t CropY = 0;
