@@ -141,7 +141,9 @@ void SaveWithCtrlS(const Velmora& app, HWND main, const std::wstring& typed, con
     EXPECT_EQ(SendMessageW(types, CB_GETCOUNT, 0, 0), filters);
     EXPECT_EQ(SendMessageW(types, CB_GETCURSEL, 0, 0), 0);
     if (filter != 1) {
+        // As a choice in the list notifies: the end of the choice, then the change.
         SendMessageW(types, CB_SETCURSEL, filter - 1, 0);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(0x470, CBN_SELENDOK), reinterpret_cast<LPARAM>(types));
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(0x470, CBN_SELCHANGE), reinterpret_cast<LPARAM>(types));
     }
     OpenTyped(dialog, typed);

@@ -51,10 +51,23 @@ void UpdateTheGame(const GameFolder& game)
     WriteText(Liblist(game), kStockLiblist);
 }
 
-const ExpectedBox kQuestion{
+const wchar_t kQuestion[] =
     L"Игра вернула свой стандартный фон: так бывает после её обновления\rили проверки целостности файлов игры.\r\r"
-    L"Вернуть ваш фон, который был установлен программой?",
-    L"CS Velmora", kQuestionIcon};
+    L"Вернуть ваш фон, который был установлен программой?";
+
+// Waits for the question and checks it: the main window's, Yes and No.
+bool WaitQuestion(const Velmora& app, HWND main, MessageBoxInfo& box)
+{
+    if (!app.WaitMessageBox(box, std::chrono::seconds(30)))
+        return false;
+    EXPECT_EQ(box.caption, L"CS Velmora");
+    EXPECT_EQ(box.text, kQuestion);
+    EXPECT_EQ(box.owner, main);
+    EXPECT_EQ(MessageBoxIcon(box.window), kQuestionIcon);
+    EXPECT_NE(GetDlgItem(box.window, IDYES), nullptr);
+    EXPECT_NE(GetDlgItem(box.window, IDNO), nullptr);
+    return true;
+}
 
 // No box comes once the window takes commands, nor a moment later.
 void ExpectNoQuestion(const Velmora& app, HWND main)
@@ -82,9 +95,7 @@ TEST(PutBack, YesAtStartUpGivesBackThePlayersBackgroundByteForByte)
     Velmora app;
     HWND main = app.Open(game);
     MessageBoxInfo box;
-    ASSERT_TRUE(WaitBox(app, kQuestion, box));
-    EXPECT_EQ(box.owner, main);
-    EXPECT_EQ(box.buttons.size(), 2u);
+    ASSERT_TRUE(WaitQuestion(app, main, box));
     AnswerAndSettle(box.window, IDYES, main);
     EXPECT_TRUE(app.WaitStatus(L"Ваш фон возвращён"));
     EXPECT_EQ(ShownFiles(game), players);
@@ -109,7 +120,7 @@ TEST(PutBack, NoIsNotAskedAgainAndARestoreThroughTheProgramAsksNothing)
         UpdateTheGame(game);
         const auto updated = ShownFiles(game);
         MessageBoxInfo box;
-        ASSERT_TRUE(WaitBox(app, kQuestion, box));
+        ASSERT_TRUE(WaitQuestion(app, main, box));
         AnswerAndSettle(box.window, IDNO, main);
         EXPECT_EQ(ShownFiles(game), updated);
         EXPECT_EQ(ReadText(Liblist(game)), kStockLiblist);
