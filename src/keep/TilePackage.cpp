@@ -11,8 +11,9 @@
 
 namespace {
 
-// Resource ids above the tiles': the marker of a background with its HD
-// files, and the first HD file.
+// Resource ids above the tiles': the marker of the game's HD switch turned
+// on, the marker of a background with its HD files, and the first HD file.
+constexpr std::uint16_t kGameHdOnMarkerId = 999;
 constexpr std::uint16_t kHdMarkerId = 1000;
 constexpr std::uint16_t kFirstHdFileId = 1001;
 constexpr std::uint16_t kLastHdFileId = 0xFFFF;
@@ -80,11 +81,12 @@ std::vector<std::uint8_t> PackBackground(BackgroundFiles background, int level, 
     for (HdFile& file : background.hdFiles)
         hdFiles.push_back(
             {file.name, [&file] { return std::optional<std::vector<std::uint8_t>>(std::move(file.bytes)); }});
-    return PackBackground(std::move(background.tiles), background.withHd, std::move(hdFiles), level, pool);
+    return PackBackground(std::move(background.tiles), background.withHd, std::move(hdFiles), level, pool,
+                          background.gameHdOn);
 }
 
 std::vector<std::uint8_t> PackBackground(TileFiles tiles, bool withHd, std::vector<HdFileToRead> hdFiles, int level,
-                                         WorkerPool* pool)
+                                         WorkerPool* pool, bool gameHdOn)
 {
     // What each resource is packed from: a tile's bytes, which go as soon as
     // they are packed, or an HD file, read only then and packed with its
@@ -100,7 +102,9 @@ std::vector<std::uint8_t> PackBackground(TileFiles tiles, bool withHd, std::vect
     for (int i = 0; i < kTileCount; ++i)
         if (auto& tile = tiles[i])
             sources.push_back({static_cast<std::uint16_t>(i + 1), &*tile, nullptr, std::nullopt, nullptr});
-    std::vector<std::uint8_t> marker{'H', 'D'};
+    std::vector<std::uint8_t> marker{'H', 'D'}, switchMarker{'O', 'N'};
+    if (gameHdOn)
+        sources.push_back({kGameHdOnMarkerId, &switchMarker, nullptr, std::nullopt, nullptr});
     if (withHd) {
         sources.push_back({kHdMarkerId, &marker, nullptr, std::nullopt, nullptr});
         for (HdFileToRead& file : hdFiles)
@@ -142,6 +146,7 @@ BackgroundFiles UnpackBackground(const StockPackage& package)
     BackgroundFiles background;
     background.tiles = UnpackTileFiles(package);
     background.withHd = package.Find(kHdMarkerId).has_value();
+    background.gameHdOn = package.Find(kGameHdOnMarkerId).has_value();
     if (!background.withHd)
         return background;
     for (std::uint32_t id = kFirstHdFileId; id <= kLastHdFileId; ++id) {

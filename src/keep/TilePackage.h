@@ -50,11 +50,14 @@ struct BackgroundFiles {
     TileFiles tiles;
     bool withHd = false;
     std::vector<HdFile> hdFiles;
+    // The game's liblist.gam turned its HD background on when this was kept.
+    bool gameHdOn = false;
 };
 
 // In the stock package's format: the tiles as PackTileFiles has them, a
 // marker resource when the HD files belong to the background, then each HD
-// file as an entry of its own whose bytes are its name, a NUL and its content.
+// file as an entry of its own whose bytes are its name, a NUL and its content;
+// a marker of its own when the game's HD switch was on.
 std::vector<std::uint8_t> PackBackground(BackgroundFiles background, int level, WorkerPool* pool = nullptr);
 
 // An HD file to be packed that is read only when its turn comes, on the
@@ -70,7 +73,7 @@ struct HdFileToRead {
 // same bytes as of the same files read first. A failure to read one is
 // thrown once all are packed, the first in order.
 std::vector<std::uint8_t> PackBackground(TileFiles tiles, bool withHd, std::vector<HdFileToRead> hdFiles, int level,
-                                         WorkerPool* pool = nullptr);
+                                         WorkerPool* pool = nullptr, bool gameHdOn = false);
 
 // What PackBackground packed, inflated whole. Throws AppError as
 // InflateStockTile does, and "Stream read error" for an HD entry whose name

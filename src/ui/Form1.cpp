@@ -5,6 +5,10 @@
 #include <utility>
 
 #include "tiles/win/ConvertPicture.h"
+#include "tiles/win/PictureExport.h"
+#include "game/win/HdBackground.h"
+#include "core/win/FileIo.h"
+#include "core/AppError.h"
 #include "keep/win/KeptBackgrounds.h"
 #include "keep/win/Restore.h"
 #include "core/CommandLine.h"
@@ -16,15 +20,56 @@
 #include "shell/win/Shortcut.h"
 #include "ui/Application.h"
 #include "ui/Form2.h"
+#include "ui/BackgroundView.h"
 #include "ui/OpenPictureDialog.h"
+#include "ui/SaveBackgroundDialog.h"
 #include "VelmoraVersion.h"
 
 namespace {
 
+// The texts of the view of the background, the saving of it as a picture
+// and the question after the game's update.
+const wchar_t kClassicSwitch[] = L"Обычный фон";
+const wchar_t kHdSwitch[] = L"HD-фон";
+const wchar_t kSaveItem[] = L"Сохранить фон как картинку…";
+const wchar_t kRestoredStatus[] = L"Стандартный фон восстановлен";
+const wchar_t kUndoneStatus[] = L"Предыдущий фон возвращён";
+const wchar_t kPutBackStatus[] = L"Ваш фон возвращён";
+const wchar_t kPictureSavedStatus[] = L"Фон сохранён как картинка";
+const wchar_t kPutBackQuestion[] =
+    L"Игра вернула свой стандартный фон: так бывает после её обновления\r"
+    L"или проверки целостности файлов игры.\r\r"
+    L"Вернуть ваш фон, который был установлен программой?";
+// "Cannot start "<path>". <reason>", when hl.exe cannot be started.
+std::wstring CannotStartMessage(const std::wstring& path, unsigned long code)
+{
+    return L"Cannot start \"" + path + L"\". " + SystemErrorText(code);
+}
+
+// The view of the background lies below the status line and the bar, the
+// switch between the classic and the HD background above it; 382x287 holds
+// the 800x600 background with its proportions.
+constexpr int kForm1Width = 400, kForm1Height = 376;
+constexpr int kRadioButton1 = 1003, kRadioButton2 = 1004;
 const ControlDef kForm1Controls[] = {
     {L"Label1", WC_STATICW, L"Выберите фоновую картинку...", 9, 12, 13, 13, WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 1001},
     {L"ProgressBar1", PROGRESS_CLASSW, nullptr, 9, 33, 382, 17, WS_VISIBLE, 1002},
+    {L"RadioButton1", WC_BUTTONW, kClassicSwitch, 9, 58, 120, 17,
+     WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, kRadioButton1},
+    {L"RadioButton2", WC_BUTTONW, kHdSwitch, 135, 58, 120, 17, WS_VISIBLE | BS_AUTORADIOBUTTON, kRadioButton2},
+    {L"Image1", kBackgroundViewClass, nullptr, 9, 80, 382, 287, WS_VISIBLE, 1005},
 };
+
+// Messages of the watch of the background folder, and the timer that lets
+// a burst of changes settle before the background is read again.
+constexpr UINT kBackgroundChanged = WM_APP + 33;
+constexpr UINT_PTR kSettleTimer = 1;
+constexpr UINT kSettleMs = 300;
+
+// The configuration file's record of the player's No to the question after
+// an update: the CRC of the last background then, asked of no more.
+const wchar_t kPutBackSection[] = L"PutBack";
+const wchar_t kDeclinedKey[] = L"Declined";
 
 // A key that runs a command, as an accelerator gives it: FCONTROL, FSHIFT and
 // FALT with a virtual key; no key is 0.
@@ -101,6 +146,7 @@ const TForm1::MenuRow TForm1::kMenu[] = {
     {L"N10", L"Восстановить картинку", kN10, {}, &TForm1::N10Click, kChangesBackground, &TForm1::StockKept},
     {L"N11", L"Вернуть предыдущий фон", kN11, {FCONTROL, 'Z'}, &TForm1::N11Click, kChangesBackground,
      &TForm1::PreviousKept},
+    {L"N14", kSaveItem, kN14, {FCONTROL, 'S'}, &TForm1::N14Click, kChangesBackground, &TForm1::BackgroundThere},
     {L"N7", L"-"},
     {L"CS1", L"Запустить CS", kCS1, {FCONTROL, 'R'}, &TForm1::CS1Click},
     {L"N3", L"-"},
@@ -187,6 +233,7 @@ void TForm1::Create()
     const auto smallIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
                                                          GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
     RegisterFormClass(kClassName, FormWindowProc<TForm1>, icon, smallIcon);
+    RegisterBackgroundView();
 
     CreateWindowExW(0, kClassName, L"", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
                     CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr, BuildMenu(), instance, this);
@@ -195,7 +242,7 @@ void TForm1::Create()
     static HACCEL accelerators = BuildAccelerators();
     SetMainAccelerators(handle_, accelerators);
     DragAcceptFiles(handle_, TRUE);
-    PlaceCentred(handle_, 400, 59);
+    PlaceCentred(handle_, kForm1Width, kForm1Height);
 }
 
 void TForm1::Show()
@@ -247,6 +294,11 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_COMMAND:
+        if ((LOWORD(wParam) == kRadioButton1 || LOWORD(wParam) == kRadioButton2) && HIWORD(wParam) == BN_CLICKED) {
+            hdChosen_ = LOWORD(wParam) == kRadioButton2;
+            ShowChosenBackground();
+            return 0;
+        }
         if (HIWORD(wParam) == 0 || HIWORD(wParam) == 1) {
             const int id = LOWORD(wParam);
             Guarded(handle_, [this, id] { OnCommand(id); });
@@ -259,6 +311,20 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_INITMENUPOPUP:
         // Another run may have kept or removed the previous background.
         UpdateCommands();
+        return 0;
+    case kBackgroundChanged:
+        SetTimer(handle_, kSettleTimer, kSettleMs, nullptr);
+        return 0;
+    case WM_TIMER:
+        // While a change runs, or a box or dialog of the window is up, the
+        // look waits for it; the timer comes again.
+        if (wParam != kSettleTimer || busy_ || closing_ || !IsWindowEnabled(handle_))
+            return 0;
+        KillTimer(handle_, kSettleTimer);
+        Guarded(handle_, [this] {
+            RefreshView();
+            OfferPutBack();
+        });
         return 0;
     case WM_CLOSE:
         Close();
@@ -321,6 +387,10 @@ void TForm1::ConversionDone()
     converted_ = true;
     SetProgress(0);
     SetStatus(L"Готово");
+    if (busy_)
+        viewStale_ = true;
+    else
+        RefreshView();
 }
 
 void TForm1::RestoreDone() { SetStatus(L"Готово"); }
@@ -340,6 +410,60 @@ bool TForm1::CommandAvailable(const MenuRow& row) const
 
 bool TForm1::PreviousKept() const { return HasPreviousBackground(); }
 
+bool TForm1::BackgroundThere() const { return current_ && (current_->classicThere || current_->hd); }
+
+void TForm1::RefreshView()
+{
+    viewStale_ = false;
+    current_ = ReadCurrentBackground();
+    EnableWindow(RadioButton2(), current_->hd.has_value());
+    ShowChosenBackground();
+    UpdateCommands();
+}
+
+// The HD background is shown when the game shows it, unless the player has
+// chosen the classic one; framed as on the player's screen.
+void TForm1::ShowChosenBackground()
+{
+    if (!current_)
+        return;
+    const bool hd = current_->hd && hdChosen_.value_or(true);
+    SendMessageW(RadioButton1(), BM_SETCHECK, hd ? BST_UNCHECKED : BST_CHECKED, 0);
+    SendMessageW(RadioButton2(), BM_SETCHECK, hd ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (!hd) {
+        ShowInView(Image1(), current_->classic);
+        return;
+    }
+    const Image& canvas = *current_->hd;
+    const CanvasSize screen = ScreenCanvasSize();
+    ShowInView(Image1(), CutImage(canvas, HdScreenFrame({canvas.width, canvas.height}, screen.width, screen.height)));
+}
+
+void TForm1::OfferPutBack()
+{
+    if (busy_ || asking_ || closing_ || closePending_ || !IsWindowEnabled(handle_))
+        return;
+    const std::optional<unsigned long> last = StockBackOverLast();
+    if (!last)
+        return;
+    const std::wstring mark = std::to_wstring(*last);
+    if (IniFile().ReadString(kPutBackSection, kDeclinedKey, L"") == mark)
+        return;
+    asking_ = true;
+    const int answer = ShowMessageBox(handle_, kPutBackQuestion, ApplicationTitle, MB_YESNO | MB_ICONQUESTION);
+    asking_ = false;
+    if (answer != IDYES) {
+        IniFile file;
+        file.WriteString(kPutBackSection, kDeclinedKey, mark);
+        file.Commit();
+        return;
+    }
+    ChangeBackground([&] {
+        if (RestoreLastBackground(*this))
+            SetStatus(kPutBackStatus);
+    });
+}
+
 void TForm1::UpdateCommands()
 {
     for (const MenuRow& row : kMenu)
@@ -358,7 +482,8 @@ void TForm1::FormCreate()
     ApplicationTitle = L"CS Velmora";
     SetWindowTextW(handle_, ApplicationTitle.c_str());
     stockAvailable_ = IsExistingFile(StockPackagePath());
-    UpdateCommands();
+    watch_ = std::make_unique<BackgroundWatch>(handle_, kBackgroundChanged);
+    RefreshView();
 }
 
 void TForm1::FormActivate()
@@ -369,7 +494,11 @@ void TForm1::FormActivate()
     if (!first.empty())
         CharLowerBuffW(first.data(), static_cast<DWORD>(first.size()));
     const Switch* chosen = MatchSwitch(kSwitches, first);
-    if (!chosen || !chosen->action(*this, arguments))
+    if (!chosen) {
+        OfferPutBack();
+        return;
+    }
+    if (!chosen->action(*this, arguments))
         return;
     Close();
 }
@@ -439,7 +568,7 @@ bool TForm1::ChangeBackground(Job job)
     }
     droppedPicture_.clear();
     busy_ = false;
-    UpdateCommands();
+    RefreshView();
     if (closePending_)
         Close();
     return done;
@@ -451,7 +580,11 @@ void TForm1::N10Click()
                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) != IDYES)
         return;
     bool opened = true;
-    ChangeBackground([&] { opened = RestoreStockBackground(*this); });
+    ChangeBackground([&] {
+        opened = RestoreStockBackground(*this);
+        if (opened)
+            SetStatus(kRestoredStatus);
+    });
     if (opened)
         return;
     ShowPlainMessage(handle_, L"Не найден файл \"cs16img.ipk\".");
@@ -462,10 +595,28 @@ void TForm1::N10Click()
 void TForm1::N11Click()
 {
     bool kept = true;
-    ChangeBackground([&] { kept = RestorePreviousBackground(*this); });
+    ChangeBackground([&] {
+        kept = RestorePreviousBackground(*this);
+        if (kept)
+            SetStatus(kUndoneStatus);
+    });
     if (!kept)
         ShowPlainMessage(handle_, L"Не найден файл \"Velmora-previous.ipk\".");
     UpdateCommands();
+}
+
+// The background as the game shows it, pixel for pixel from its files, read
+// afresh: the view may be a moment behind a change made by another program.
+void TForm1::N14Click()
+{
+    const bool withHd = current_ && current_->hd;
+    const std::optional<BackgroundPictureChoice> choice = ChooseBackgroundPicture(handle_, withHd);
+    if (!choice)
+        return;
+    const CurrentBackground background = ReadCurrentBackground();
+    const Image& picture = choice->hd && background.hd ? *background.hd : background.classic;
+    WriteFileOrThrow(choice->path, EncodePicture(picture, choice->format), WriteWording::CannotCreateOrInOutError);
+    SetStatus(kPictureSavedStatus);
 }
 
 void TForm1::CS1Click() { LaunchGame(); }
@@ -491,9 +642,11 @@ void LaunchGame()
     startup.wShowWindow = SW_SHOW;
     PROCESS_INFORMATION process{};
     // The game starts in its own folder, whatever folder the open dialog moved to.
-    if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
-                       &startup, &process)) {
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                        &process)) {
+        const DWORD code = GetLastError();
+        throw AppError(CannotStartMessage(folder + L"hl.exe", code));
     }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
 }

@@ -2,17 +2,23 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "canvas/win/CurrentBackground.h"
+#include "game/win/BackgroundWatch.h"
 #include "game/win/ConversionView.h"
 #include "ui/FormDef.h"
 
 // Menu command identifiers of the main window, each with its row in
 // TForm1::kMenu.
-enum MenuId : int { kN2 = 102, kN10 = 110, kN11 = 111, kCS1 = 120, kN4 = 104, kN13 = 113, kN9 = 109, kN6 = 106 };
+enum MenuId : int { kN2 = 102, kN10 = 110, kN11 = 111, kN14 = 114, kCS1 = 120, kN4 = 104, kN13 = 113, kN9 = 109, kN6 = 106 };
 
-// The main window: a status line, a progress bar and the menu of every command.
+// The main window: a status line, a progress bar, the view of the background
+// the game has now with its switch between the classic and the HD one, and
+// the menu of every command.
 class TForm1 final : public ConversionView {
 public:
     static constexpr const wchar_t* kClassName = L"TForm1";
@@ -23,6 +29,9 @@ public:
     HWND Handle() const { return handle_; }
     HWND Label1() const { return controls_.Find(L"Label1"); }
     HWND ProgressBar1() const { return controls_.Find(L"ProgressBar1"); }
+    HWND RadioButton1() const { return controls_.Find(L"RadioButton1"); }
+    HWND RadioButton2() const { return controls_.Find(L"RadioButton2"); }
+    HWND Image1() const { return controls_.Find(L"Image1"); }
     HMENU Menu() const { return GetMenu(handle_); }
 
     // ConversionView: what a conversion or a restore reports, in Label1 and
@@ -43,6 +52,7 @@ public:
     void N2Click();
     void N10Click();
     void N11Click();
+    void N14Click();
     void CS1Click();
     void N4Click();
     void N13Click();
@@ -84,7 +94,15 @@ private:
     bool CommandAvailable(const MenuRow& row) const;
     bool StockKept() const { return stockAvailable_; }
     bool PreviousKept() const;
+    bool BackgroundThere() const;
     void UpdateCommands();
+    // Reads the background the game has now into the view, and shows the
+    // classic or the HD one as the switch says.
+    void RefreshView();
+    void ShowChosenBackground();
+    // The question after the game has put its stock background back over
+    // the player's; asked when the window can ask it, else at the next look.
+    void OfferPutBack();
 
     // The command-line switches and what the window does for each.
     struct Switch;
@@ -101,6 +119,11 @@ private:
     // Whether "Восстановить картинку" can find the stock package: it is there
     // at start or made in this run, and no restore has failed to open it.
     bool stockAvailable_ = false;
+    std::optional<CurrentBackground> current_;
+    std::optional<bool> hdChosen_;   // the switch as the player set it
+    bool viewStale_ = false;         // a change ended while another runs
+    bool asking_ = false;            // the question after an update is up
+    std::unique_ptr<BackgroundWatch> watch_;
 };
 
 // Starts hl.exe from the program folder with the launch parameters of Settings.

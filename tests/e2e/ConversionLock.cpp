@@ -183,6 +183,7 @@ TEST(ConversionLock, RunsEndingTogetherKeepEverySettingAndSection)
     // change and the one before the last; nothing else.
     std::vector<std::wstring> entries = FolderEntries(game.Root());
     entries.push_back(L"Velmora-previous.ipk");
+    entries.push_back(L"Velmora-last.ipk");
     entries.push_back(L"cs16img.ipk");
     std::sort(entries.begin(), entries.end());
     std::vector<std::wstring> added;

@@ -51,7 +51,7 @@ TEST(MainWindow, LooksAsDefined)
     RECT client;
     GetClientRect(main, &client);
     EXPECT_EQ(client.right, 400);
-    EXPECT_EQ(client.bottom, 59);
+    EXPECT_EQ(client.bottom, 376);
     LONG style = GetWindowLongW(main, GWL_STYLE);
     EXPECT_TRUE(style & WS_SYSMENU);
     EXPECT_TRUE(style & WS_MINIMIZEBOX);
@@ -78,7 +78,21 @@ TEST(MainWindow, LooksAsDefined)
     EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, FALSE, 0), 11);
     EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, TRUE, 0), 0);
     EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 0);
-
+    // Below them the switch between the classic and the HD background, and
+    // the view of the background.
+    HWND classic = FindChild(main, L"Button", 0), hd = FindChild(main, L"Button", 1);
+    HWND view = FindChild(main, L"TBackgroundView");
+    ASSERT_TRUE(classic && hd && view);
+    RECT c = ClientRectIn(classic, main), h = ClientRectIn(hd, main), v = ClientRectIn(view, main);
+    EXPECT_EQ(c.left, 9);
+    EXPECT_EQ(c.top, 58);
+    EXPECT_EQ(h.top, 58);
+    EXPECT_EQ(v.left, 9);
+    EXPECT_EQ(v.top, 80);
+    EXPECT_EQ(v.right - v.left, 382);
+    EXPECT_EQ(v.bottom - v.top, 287);
+    EXPECT_EQ(SendMessageW(classic, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_FALSE(IsWindowEnabled(hd));
 
     struct Item {
         const wchar_t* caption;
@@ -87,7 +101,7 @@ TEST(MainWindow, LooksAsDefined)
     };
     const Item items[] = {
         {L"Выбрать картинку", L"Ctrl+O", true}, {L"Восстановить картинку", L"", false},
-        {L"Вернуть предыдущий фон", L"Ctrl+Z", false},
+        {L"Вернуть предыдущий фон", L"Ctrl+Z", false}, {L"Сохранить фон как картинку…", L"Ctrl+S", false},
         {L"Запустить CS", L"Ctrl+R", true},     {L"Выход", L"Ctrl+W", true},
         {L"Настройки", L"Ctrl+P", true},        {L"Помощь", L"F1", true},
         {L"О программе", L"", true},
@@ -102,7 +116,8 @@ TEST(MainWindow, LooksAsDefined)
     std::wstring layout;
     for (const MenuEntry& e : ReadMenu(main))
         layout += std::wstring(static_cast<std::size_t>(e.depth), L' ') + e.caption + L"|";
-    EXPECT_EQ(Narrow(layout), "Файл| Выбрать картинку| Восстановить картинку| Вернуть предыдущий фон| -| Запустить CS| -|"
+    EXPECT_EQ(Narrow(layout), "Файл| Выбрать картинку| Восстановить картинку| Вернуть предыдущий фон|"
+                              " Сохранить фон как картинку…| -| Запустить CS| -|"
                               " Выход|"
                               "Сервис| Настройки|Помощь| Помощь| -| О программе|");
     EXPECT_TRUE(app.Close());
@@ -130,7 +145,7 @@ TEST(MainWindow, EveryFormUsesTheDialogShellFont)
         EXPECT_EQ(f.height, -11) << Narrow(f.className) << " " << f.id << " of " << Narrow(ClassOf(form));
         ++checked[form];
     }
-    EXPECT_EQ(checked[s.main], 1);        // Label1
+    EXPECT_EQ(checked[s.main], 3);        // Label1 and the switch's two buttons
     EXPECT_EQ(checked[s.form], 45);       // every control of its definition but the pages, bars, arrows and views
     EXPECT_EQ(checked[box], 4);           // prompt, edit, OK and Cancel
 
@@ -484,6 +499,22 @@ TEST(MainWindow, ErrorReportsInTheBackgroundAreOwnedByTheAskingWindow)
     }
 }
 
+// An hl.exe that cannot be started (here an empty file) gets the error
+// report with the system's reason; the window stays open.
+TEST(MainWindow, AGameThatCannotStartIsReported)
+{
+    GameFolder game;
+    Velmora app;
+    HWND main = app.Open(game);
+    ASSERT_TRUE(WaitInteractive(app, main));
+    PressKeys(main, {VK_CONTROL, 'R'});
+    ExpectedBox report{L"Cannot start \"" + game.Root() + L"hl.exe\". "};
+    report.owner = main;
+    EXPECT_TRUE(ExpectBoxAndPressOk(app, report));
+    ExpectStaysOpen(app, main);
+    EXPECT_TRUE(app.Close());
+}
+
 TEST(MainWindow, ScalesWithTheScreenDpi)
 {
     GameFolder game;
@@ -493,7 +524,7 @@ TEST(MainWindow, ScalesWithTheScreenDpi)
     RECT client;
     GetClientRect(main, &client);
     EXPECT_EQ(client.right, 500);
-    EXPECT_EQ(client.bottom, 74);
+    EXPECT_EQ(client.bottom, 470);
     HWND bar = FindChild(main, PROGRESS_CLASSW);
     RECT b = ClientRectIn(bar, main);
     EXPECT_EQ(b.left, 11);
@@ -563,6 +594,9 @@ TEST(MainWindow, PicturesDroppedDuringAConversionWaitForIt)
     ASSERT_TRUE(RunSetBg(game, green));
     WriteTiles(game, StockTiles());
     WriteBytes(StockPackageOf(game), MakeStockPackage(StockTiles()));
+    // The stock tiles over the background the program wrote last would bring
+    // the question after an update; this is about the drops alone.
+    DeleteFileW((game.Root() + L"Velmora-last.ipk").c_str());
     KernelHandle lock(CreateMutexW(nullptr, TRUE, BackgroundLockName(CanonicalFolder(game.Background())).c_str()));
     ASSERT_TRUE(lock);
     Velmora app;

@@ -154,8 +154,8 @@ TEST(Restore, ConfirmsThenPutsBackTheTilesOfAPackageMadeByTheTool)
         EXPECT_EQ(ReadBytes(game.Tile(i)), OldTile(i));
     EXPECT_TRUE(N10Enabled(main));
 
-    // Yes: the twelve tiles come back byte for byte, silently, twice alike.
-    const std::wstring status = WindowText(FindChild(main, L"Static"));
+    // Yes: the twelve tiles come back byte for byte, twice alike, and the
+    // status line says so.
     for (int round = 0; round < 2; ++round) {
         const auto box = ChooseRestore(app, main);
         EXPECT_FALSE(box) << Narrow(box ? box->text : L"");
@@ -166,7 +166,7 @@ TEST(Restore, ConfirmsThenPutsBackTheTilesOfAPackageMadeByTheTool)
         expected.insert(game.Tile(i).substr(game.Background().size()));
     EXPECT_EQ(BackgroundFiles(game), std::vector<std::wstring>(expected.begin(), expected.end()));
     EXPECT_EQ(ReadText(game.Background() + L"other.txt"), "keep");
-    EXPECT_EQ(WindowText(FindChild(main, L"Static")), status);
+    EXPECT_EQ(WindowText(FindChild(main, L"Static")), L"Стандартный фон восстановлен");
     EXPECT_TRUE(N10Enabled(main));
     EXPECT_TRUE(app.Close());
 }

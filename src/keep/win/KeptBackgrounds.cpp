@@ -7,12 +7,14 @@
 #include <memory>
 
 #include "game/HdLayout.h"
+#include "keep/StockCheck.h"
 #include "keep/StockPackage.h"
 #include "threads/WorkerPool.h"
 #include "game/win/ConversionView.h"
 #include "threads/win/SlimWaiter.h"
 #include "core/AppError.h"
 #include "core/win/Paths.h"
+#include "game/win/GameLiblistFile.h"
 
 namespace {
 
@@ -98,6 +100,8 @@ std::wstring GameHdPackagePath() { return ProgramFolder() + L"Velmora-game-hd.ip
 
 std::wstring PreviousPackagePath() { return ProgramFolder() + L"Velmora-previous.ipk"; }
 
+std::wstring LastPackagePath() { return ProgramFolder() + L"Velmora-last.ipk"; }
+
 bool HasPreviousBackground() { return IsExistingFile(PreviousPackagePath()); }
 
 TileFiles ReadBackgroundTiles(const std::wstring& folder)
@@ -169,6 +173,35 @@ KeptPackages PackKeptBackground(const std::wstring& folder, HdChange hd)
     packages.previous = PackBackground(std::move(tiles), withHd, withHd ? HdFilesToRead() : std::vector<HdFileToRead>(),
                                        Z_BEST_SPEED, &pool);
     return packages;
+}
+
+void KeepLastBackground(const std::wstring& folder)
+{
+    if (!IsExistingFolder(folder))
+        return;
+    WorkerPool pool(kPackingThreads, MakeSlimWaiter, WorkerPool::Ending::Leave);
+    const std::vector<std::uint8_t> package =
+        PackBackground(ReadBackgroundTiles(folder), true, HdFilesToRead(), Z_BEST_SPEED, &pool, GameTurnsHdOn());
+    WriteFileOrThrow(LastPackagePath(), package, WriteWording::CannotCreateOrInOutError);
+}
+
+std::optional<unsigned long> StockBackOverLast()
+{
+    try {
+        const std::optional<std::vector<std::uint8_t>> stockBytes = ReadWholeFile(StockPackagePath());
+        const std::optional<std::vector<std::uint8_t>> lastBytes = ReadWholeFile(LastPackagePath());
+        StockPackage stock, last;
+        if (!stockBytes || !lastBytes || !stock.Open(stockBytes->data(), stockBytes->size()) ||
+            !last.Open(lastBytes->data(), lastBytes->size()))
+            return std::nullopt;
+        if (!StockStandsOverLast(ReadBackgroundTiles(BackgroundFolder()), UnpackTileFiles(stock),
+                                 UnpackTileFiles(last)))
+            return std::nullopt;
+        return crc32(0, lastBytes->data(), static_cast<uInt>(lastBytes->size()));
+    } catch (const AppError&) {
+        // A file that cannot be read now is read again at the next look.
+        return std::nullopt;
+    }
 }
 
 struct StagedPackages::File {

@@ -19,10 +19,14 @@ class ConversionView;
 //   overwritten afterwards; "Восстановить картинку" puts them back;
 // - Velmora-previous.ipk, the background as it stood before the last change,
 //   conversion, restore or undo alike, HD files included when the change
-//   touched them ("Вернуть предыдущий фон").
+//   touched them ("Вернуть предыдущий фон");
+// - Velmora-last.ipk, the background as the program last left it, HD files
+//   and the game's HD switch included, to be put back when the game's own
+//   update puts its stock background in its place.
 std::wstring StockPackagePath();
 std::wstring GameHdPackagePath();
 std::wstring PreviousPackagePath();
+std::wstring LastPackagePath();
 bool HasPreviousBackground();
 
 // The tiles of the background folder as they stand; an empty file is no tile.
@@ -69,6 +73,18 @@ struct KeptPackages {
 // the file-creation or the write error, when a package cannot be written;
 // nothing of the background has changed then.
 void KeepBackground(const std::wstring& folder, ConversionView& view, HdChange hd = HdChange::None);
+
+// Run under the background lock once a change has written the background:
+// keeps it as it stands now as the last one, its HD files and whether the
+// game's liblist.gam turns them on with it. Throws AppError, with the
+// file-creation or the write error, when the package cannot be written.
+void KeepLastBackground(const std::wstring& folder);
+
+// The CRC-32 of Velmora-last.ipk when the game's stock tiles (those of
+// cs16img.ipk) stand again in place of the last background the program
+// wrote (StockStandsOverLast); nothing otherwise, and when a file of the
+// three cannot be read. The CRC tells that background from a later one.
+std::optional<unsigned long> StockBackOverLast();
 
 // KeepBackground in its halves: reading and packing (AppError when a file of
 // the background cannot be read), then writing the packages' new files

@@ -12,6 +12,7 @@
 #include "core/win/FileIo.h"
 #include "core/win/Handles.h"
 #include "core/win/Paths.h"
+#include "game/win/GameLiblistFile.h"
 
 namespace {
 
@@ -73,12 +74,16 @@ bool RestoreStockBackground(ConversionView& view)
     // The game's own HD layout, or none when it had none; no HD tile of ours.
     PutHdFiles(gameHd ? gameHd->hdFiles : std::vector<HdFile>(), gameHd.has_value(),
                WriteWording::CannotCreateOrStreamError);
+    KeepLastBackground(folder);
     if (waited)
         view.RestoreDone();
     return true;
 }
 
-bool RestorePreviousBackground(ConversionView& view)
+namespace {
+
+// Puts back a kept background; with `withSwitch`, the game's HD switch too.
+bool PutBackPackage(const std::wstring& packagePath, bool withSwitch, ConversionView& view)
 {
     const std::wstring folder = BackgroundFolder();
     BackgroundLock lock(folder);
@@ -86,7 +91,7 @@ bool RestorePreviousBackground(ConversionView& view)
     if (!AcquireBackgroundLock(lock, view, &waited))
         return true;
     // Read under the lock: another run may be keeping a newer one.
-    const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(PreviousPackagePath());
+    const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(packagePath);
     StockPackage package;
     if (!bytes || !package.Open(bytes->data(), bytes->size()))
         return false;
@@ -101,7 +106,16 @@ bool RestorePreviousBackground(ConversionView& view)
     }
     if (previous.withHd)
         PutHdFiles(previous.hdFiles, true, WriteWording::CannotCreateOrStreamError);
+    if (withSwitch && previous.gameHdOn && !GameTurnsHdOn())
+        SetGameHd(true);
+    KeepLastBackground(folder);
     if (waited)
         view.RestoreDone();
     return true;
 }
+
+}  // namespace
+
+bool RestorePreviousBackground(ConversionView& view) { return PutBackPackage(PreviousPackagePath(), false, view); }
+
+bool RestoreLastBackground(ConversionView& view) { return PutBackPackage(LastPackagePath(), true, view); }

@@ -14,3 +14,9 @@ bool RestoreStockBackground(ConversionView& view);
 // no previous background is kept or its package cannot be opened (nothing
 // written). A damaged package is refused before any tile changes.
 bool RestorePreviousBackground(ConversionView& view);
+
+// Puts back the background the program last wrote (Velmora-last.ipk), HD
+// files included, and turns the game's HD switch on again when it was on
+// then; the background it replaces is kept as the previous one. False when
+// no such package can be opened (nothing written).
+bool RestoreLastBackground(ConversionView& view);

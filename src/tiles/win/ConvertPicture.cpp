@@ -246,6 +246,7 @@ void ConvertPicture(const std::wstring& path, const stdconfig& settings, Convers
     if (pictures.hd)
         maker.Release(*pictures.hd, pictures.hd->height, settings);
     CommitTiles(maker, layouts ? &*layouts : nullptr, view);
+    KeepLastBackground(folder);
     view.ConversionDone();
 }
 

@@ -1,0 +1,72 @@
+#include "ui/SaveBackgroundDialog.h"
+
+#include <commdlg.h>
+
+#include <vector>
+
+namespace {
+
+// The filters in the dialog's order; the HD ones only with an HD background.
+struct PictureFilter {
+    const wchar_t* caption;
+    const wchar_t* extension;
+    PictureFormat format;
+    bool hd;
+};
+const PictureFilter kFilters[] = {
+    {L"Картинка PNG (*.png)", L"png", PictureFormat::Png, false},
+    {L"Картинка BMP (*.bmp)", L"bmp", PictureFormat::Bmp, false},
+    {L"HD-фон, картинка PNG (*.png)", L"png", PictureFormat::Png, true},
+    {L"HD-фон, картинка BMP (*.bmp)", L"bmp", PictureFormat::Bmp, true},
+};
+const wchar_t kDefaultName[] = L"Фон CS";
+
+bool EndsWith(const std::wstring& path, const std::wstring& extension)
+{
+    const std::wstring tail = L"." + extension;
+    return path.size() > tail.size() &&
+           CompareStringOrdinal(path.c_str() + path.size() - tail.size(), -1, tail.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+}  // namespace
+
+std::optional<BackgroundPictureChoice> ChooseBackgroundPicture(HWND owner, bool withHd)
+{
+    std::vector<const PictureFilter*> shown;
+    std::wstring filter;
+    for (const PictureFilter& f : kFilters) {
+        if (f.hd && !withHd)
+            continue;
+        shown.push_back(&f);
+        filter += f.caption;
+        filter += L'\0';
+        filter += L"*.";
+        filter += f.extension;
+        filter += L'\0';
+    }
+    std::vector<wchar_t> name(32768, L'\0');
+    std::copy(std::begin(kDefaultName), std::end(kDefaultName), name.begin());
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = filter.c_str();
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = name.data();
+    ofn.nMaxFile = static_cast<DWORD>(name.size());
+    ofn.lpstrDefExt = L"png";
+    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_EXPLORER;
+    if (!GetSaveFileNameW(&ofn))
+        return std::nullopt;
+    const std::size_t index = ofn.nFilterIndex >= 1 && ofn.nFilterIndex <= shown.size() ? ofn.nFilterIndex - 1 : 0;
+    const PictureFilter& chosen = *shown[index];
+    BackgroundPictureChoice choice{name.data(), chosen.format, chosen.hd};
+    // The default extension is the first filter's; the file gets the one of
+    // the format it is written in.
+    if (!EndsWith(choice.path, chosen.extension)) {
+        if (EndsWith(choice.path, L"png") && chosen.format == PictureFormat::Bmp)
+            choice.path.resize(choice.path.size() - 4);
+        choice.path += L".";
+        choice.path += chosen.extension;
+    }
+    return choice;
+}
