@@ -95,39 +95,3 @@ void ShowAsGame(Image& canvas, const std::vector<int>& edges, bool flip, std::ui
         for (int a = edges[i], b = edges[i + 1] - 1; a < b; ++a, --b)
             std::swap_ranges(canvas.Row(a), canvas.Row(a) + canvas.width, canvas.Row(b));
 }
-
-std::optional<Image> TileAsGameShowsIt(const std::uint8_t* bytes, std::size_t size)
-{
-    if (size < 18 || bytes[1] != 0 || bytes[2] != 2)
-        return std::nullopt;
-    const int idLength = bytes[0];
-    const int width = bytes[12] | bytes[13] << 8;
-    const int height = bytes[14] | bytes[15] << 8;
-    const int depth = bytes[16];
-    if (width == 0 || height == 0 || (depth != 24 && depth != 32))
-        return std::nullopt;
-    const std::size_t step = depth / 8;
-    const std::size_t start = 18 + static_cast<std::size_t>(idLength);
-    if (size < start + step * width * height)
-        return std::nullopt;
-    Image tile(width, height, 0);
-    const std::uint8_t* p = bytes + start;
-    for (int y = height - 1; y >= 0; --y)
-        for (int x = 0; x < width; ++x, p += step)
-            tile.Row(y)[x] = PackRgb(p[2], p[1], p[0]);
-    return tile;
-}
-
-void PutTile(Image& canvas, const Image& tile, int left, int top)
-{
-    for (int y = 0; y < tile.height; ++y) {
-        const int cy = top + y;
-        if (cy < 0 || cy >= canvas.height)
-            continue;
-        const int from = std::max(0, -left);
-        const int to = std::min(tile.width, canvas.width - left);
-        if (from < to)
-            std::memcpy(canvas.Row(cy) + left + from, tile.Row(y) + from,
-                        static_cast<std::size_t>(to - from) * sizeof(std::uint32_t));
-    }
-}

@@ -59,11 +59,3 @@ std::vector<int> TileRowEdges(int height, int fullHeight, int tileSize = 256);
 // the `edges` of TileRowEdges.
 void ShowAsGame(Image& canvas, const std::vector<int>& edges, bool flip, std::uint8_t colors,
                 std::uint8_t brightness, std::uint8_t contrast);
-
-// A tile file as the game shows it: an uncompressed true-colour TGA of 24 or
-// 32 bits, its bottom row stored first (the game reads every tile so,
-// whatever its descriptor says). Nothing for any other file.
-std::optional<Image> TileAsGameShowsIt(const std::uint8_t* bytes, std::size_t size);
-
-// Copies `tile` into `canvas` at (left, top), clipped to the canvas.
-void PutTile(Image& canvas, const Image& tile, int left, int top);

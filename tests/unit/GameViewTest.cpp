@@ -1,13 +1,32 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "StretchSamples.h"
 #include "canvas/CanvasStretch.h"
 #include "tiles/GameView.h"
+#include "decode/TgaDecoder.h"
 #include "game/HdLayout.h"
 #include "tiles/TgaEncoder.h"
 #include "game/TileTable.h"
 
 namespace {
+
+// Copies `tile` into `canvas` at (left, top).
+void PutTile(Image& canvas, const Image& tile, int left, int top)
+{
+    for (int y = 0; y < tile.height; ++y) {
+        const int cy = top + y;
+        if (cy < 0 || cy >= canvas.height)
+            continue;
+        const int from = std::max(0, -left);
+        const int to = std::min(tile.width, canvas.width - left);
+        if (from < to)
+            std::memcpy(canvas.Row(cy) + left + from, tile.Row(y) + from,
+                        static_cast<std::size_t>(to - from) * sizeof(std::uint32_t));
+    }
+}
 
 Image Part(const Image& canvas, int left, int top, int width, int height)
 {
@@ -42,7 +61,7 @@ TEST(GameView, AFullSizeViewIsTheTilesAsTheGameShowsThem)
                 for (const HdTile& t : tiles) {
                     const Image part = Part(canvas, t.left, t.top, t.width, t.height);
                     const auto tga = EncodeTgaTile(part.pixels.data(), t.width, t.height, flip, colors, 30, 2);
-                    const std::optional<Image> shown = TileAsGameShowsIt(tga.data(), tga.size());
+                    const std::optional<Image> shown = DecodeGameTga(tga.data(), tga.size());
                     ASSERT_TRUE(shown);
                     PutTile(fromTiles, *shown, t.left, t.top);
                 }

@@ -3,13 +3,13 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <sstream>
 
 #include "canvas/CanvasStretch.h"
 #include "tiles/GameView.h"
 #include "keep/TilePackage.h"
 #include "game/TileTable.h"
 #include "canvas/win/Caption.h"
+#include "canvas/win/CurrentBackground.h"
 #include "decode/win/PictureDecoders.h"
 #include "canvas/win/PictureLoader.h"
 #include "settings/Settings.h"
@@ -24,59 +24,9 @@ namespace {
 constexpr int kDecodeMinWidth = 640, kDecodeMinHeight = 480;
 constexpr int kKeptMax = 1280;
 
-constexpr std::uint32_t kMissingTile = PackRgb(128, 128, 128);
+// The HD view of a folder without an HD background.
+constexpr std::uint32_t kNoHdBackground = PackRgb(128, 128, 128);
 
-std::optional<Image> ReadTile(const std::wstring& path)
-{
-    const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(path);
-    if (!bytes)
-        return std::nullopt;
-    return TileAsGameShowsIt(bytes->data(), bytes->size());
-}
-
-void PutTileOrGrey(Image& canvas, const std::wstring& path, int left, int top, int width, int height)
-{
-    if (const std::optional<Image> tile = ReadTile(path)) {
-        PutTile(canvas, *tile, left, top);
-        return;
-    }
-    PutTile(canvas, Image(width, height, kMissingTile), left, top);
-}
-
-// The HD tiles where the layout file puts them: "resolution\tW\tH", then one
-// line a tile, "resource/background/<name>.tga\tfit\tX\tY".
-std::optional<Image> CurrentHdBackground()
-{
-    const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(ResourceFolder() + kHdLayoutFileNames[0]);
-    if (!bytes)
-        return std::nullopt;
-    std::istringstream text(std::string(bytes->begin(), bytes->end()));
-    std::optional<Image> canvas;
-    std::string line;
-    while (std::getline(text, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        std::istringstream fields(line);
-        std::string first, mode;
-        fields >> first;
-        if (first == "resolution") {
-            int width = 0, height = 0;
-            fields >> width >> height;
-            if (width < 1 || height < 1 || width > kHdMaxWidth || height > kHdMaxHeight)
-                return std::nullopt;
-            canvas.emplace(width, height, kMissingTile);
-            continue;
-        }
-        int x = 0, y = 0;
-        if (!canvas || first.empty() || !(fields >> mode >> x >> y))
-            continue;
-        std::replace(first.begin(), first.end(), '/', '\\');
-        const std::wstring relative(first.begin(), first.end());
-        if (const std::optional<Image> tile = ReadTile(ProgramFolder() + L"CSTRIKE\\" + relative))
-            PutTile(*canvas, *tile, x, y);
-    }
-    return canvas;
-}
 
 // A whole canvas reduced onto the view, as the conversion's smooth stretch does.
 void DrawReduced(const Image& whole, Image& view)
@@ -116,13 +66,11 @@ PreviewPicture PreviewPicture::CurrentBackground()
 {
     PreviewPicture picture;
     picture.current_ = true;
-    picture.classic_ = Image(kCanvasWidth, kCanvasHeight, kMissingTile);
-    const std::wstring folder = BackgroundFolder();
-    for (int i = 0; i < kTileCount; ++i) {
-        const TileRect& r = TileRects[i];
-        PutTileOrGrey(picture.classic_, folder + TileNames[i] + L".tga", r.left, r.top, r.Width(), r.Height());
-    }
-    picture.hd_ = CurrentHdBackground();
+    // As the game reads its files, whether or not its liblist.gam shows the
+    // HD background now.
+    const ModFileReader read = GameFolderReader();
+    picture.classic_ = ReadClassicBackground(read);
+    picture.hd_ = ReadHdBackground(read);
     return picture;
 }
 
@@ -144,7 +92,7 @@ Image PreviewPicture::Render(const stdconfig& settings, CanvasSize view, bool hd
     if (current_) {
         // The HD view of a folder without an HD background stays empty.
         if (hd && !hd_)
-            return Image(view.width, view.height, kMissingTile);
+            return Image(view.width, view.height, kNoHdBackground);
         DrawReduced(hd ? *hd_ : classic_, canvas);
         return canvas;
     }
