@@ -29,11 +29,14 @@ struct stdconfig {
     std::optional<bool> HdBackground;
     std::int32_t HdWidth = 0;      // the HD canvas; 0: the screen's size
     std::int32_t HdHeight = 0;
+    // The language shown: "ru", "en", or Windows' display language when empty.
+    std::wstring Language;
 };
 
 extern stdconfig Settings;
 
 constexpr std::size_t kFontNameMax = 31;
+constexpr std::size_t kLanguageMax = 15;
 constexpr std::uint8_t kFontBold = 1, kFontItalic = 2, kFontUnderline = 4, kFontStrikeOut = 8;
 
 inline std::wstring CutFontName(std::wstring name)

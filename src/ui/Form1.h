@@ -48,6 +48,10 @@ public:
     void N13Click();
     void N9Click();
     void N6Click();
+    // The language the settings choose, shown at once in both windows when it
+    // is not the one they show.
+    void ApplyLanguage();
+    void ShowLanguage();
     // Files dropped on the window from Explorer: the first of them is
     // converted as a picture chosen through N2 is; during another change of
     // the background, once that has ended.
@@ -59,6 +63,8 @@ private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void OnCommand(int id);
     void SetStatus(const std::wstring& text);
+    // A status text of the tables, kept to be shown again in another language.
+    void ShowStatus(TextId id, const std::wstring& value = L"");
     void SetProgress(int position);
     // Runs the conversion and reports its error; false when it failed.
     bool Convert(const std::wstring& path);
@@ -96,6 +102,8 @@ private:
     // Whether "Восстановить картинку" can find the stock package: it is there
     // at start or made in this run, and no restore has failed to open it.
     bool stockAvailable_ = false;
+    TextId status_ = TextId::ChoosePictureStatus;
+    std::wstring statusValue_;
 };
 
 // Starts hl.exe from the program folder with the launch parameters of Settings.

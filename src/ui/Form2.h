@@ -53,6 +53,9 @@ enum : int {
     kButton5 = 377,
     kLabel9 = 409,
     kLabel10 = 410,
+    // "Основные": the language
+    kLabel11 = 411,
+    kComboBox2 = 362,
 };
 }  // namespace form2
 
@@ -75,6 +78,8 @@ public:
     void FormActivate();
     void FormClose();
     void ReadDialogSettings();
+    // The captions, the tabs and the language list in the current language.
+    void ShowLanguage();
 
     // Palette presets on the "Формат TGA" tab.
     void LoadPresets();
@@ -108,6 +113,10 @@ private:
 
     // The check boxes that follow the desktop and the registry.
     void ShowShellTab();
+    // The language of Settings in its list, and read back when changed.
+    void FillLanguages();
+    void ShowLanguageChoice();
+    void ReadLanguageChoice();
     // "HD-фон": the switch and the size in effect, and the game's own switch.
     void ShowHdTab();
     void ReadHdTab();
@@ -147,6 +156,7 @@ private:
     bool hdSizeFollowsScreen_ = false;
     int hdShownWidth_ = 0;
     int hdShownHeight_ = 0;
+    int languageShown_ = 0;
 
     HWND handle_ = nullptr;
     HWND lastFocus_ = nullptr;

@@ -13,6 +13,7 @@
 #include "settings/Settings.h"
 #include "core/win/Handles.h"
 #include "core/win/Paths.h"
+#include "text/Texts.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ std::optional<std::wstring> ChoosePicture(HWND owner)
     for (const std::wstring& extension : OfferedExtensions(kInOpenDialog))
         patterns += (patterns.empty() ? L"*." : L";*.") + extension;
     // Name and patterns, each ended by a NUL, and one more after the last pair.
-    const std::wstring filter = L"Рисунки" + std::wstring(1, L'\0') + patterns + L'\0';
+    const std::wstring filter = Text(TextId::OpenDialogFilter) + std::wstring(1, L'\0') + patterns + L'\0';
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof(ofn);
     ofn.hwndOwner = owner;
