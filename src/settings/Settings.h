@@ -36,7 +36,6 @@ struct stdconfig {
 extern stdconfig Settings;
 
 constexpr std::size_t kFontNameMax = 31;
-constexpr std::size_t kLanguageMax = 15;
 constexpr std::uint8_t kFontBold = 1, kFontItalic = 2, kFontUnderline = 4, kFontStrikeOut = 8;
 
 inline std::wstring CutFontName(std::wstring name)

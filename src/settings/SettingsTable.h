@@ -118,7 +118,7 @@ inline constexpr SettingRow kSettingRows[] = {
     IntegerKey(L"HdWidth", &stdconfig::HdWidth, 0),
     IntegerKey(L"HdHeight", &stdconfig::HdHeight, 0),
     // Empty follows Windows; the "Основные" tab shows and sets it.
-    KeptOutWhenEmpty(StringKey(L"Language", &stdconfig::Language, L"", kLanguageMax)),
+    KeptOutWhenEmpty(StringKey(L"Language", &stdconfig::Language, L"", kAnyLength)),
 };
 
 inline SettingKind KindOf(const SettingRow& row) { return static_cast<SettingKind>(row.member.index()); }

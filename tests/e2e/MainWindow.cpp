@@ -131,7 +131,7 @@ TEST(MainWindow, EveryFormUsesTheDialogShellFont)
         ++checked[form];
     }
     EXPECT_EQ(checked[s.main], 1);        // Label1
-    EXPECT_EQ(checked[s.form], 37);       // every control of its definition but the pages, bars and arrows
+    EXPECT_EQ(checked[s.form], 39);       // every control of its definition but the pages, bars and arrows
     EXPECT_EQ(checked[box], 4);           // prompt, edit, OK and Cancel
 
     ASSERT_TRUE(Dismiss(box, IDCANCEL));
