@@ -122,7 +122,54 @@ void ExpectWindowsIn(Language language, const Velmora& app, HWND main)
     ASSERT_TRUE(CloseSettings(form, CloseWay::Button1));
 }
 
+// What MakeStockPackage.exe writes to its output and its error output, which
+// it writes as UTF-8 when they are no console.
+std::string RunPacker(const std::wstring& arguments)
+{
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE read = nullptr, write = nullptr;
+    if (!CreatePipe(&read, &write, &inherit, 0))
+        return {};
+    SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{sizeof(startup)};
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = write;
+    startup.hStdError = write;
+    PROCESS_INFORMATION process{};
+    std::wstring line = L"\"" + TestProgramFolder() + L"MakeStockPackage.exe\" " + arguments;
+    const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                        nullptr, &startup, &process);
+    CloseHandle(write);
+    std::string output;
+    char buffer[4096];
+    DWORD got = 0;
+    while (started && ReadFile(read, buffer, sizeof(buffer), &got, nullptr) && got)
+        output.append(buffer, got);
+    CloseHandle(read);
+    if (started) {
+        WaitForSingleObject(process.hProcess, 60000);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    return output;
+}
+
 }  // namespace
+
+// The console program has no settings: it speaks Windows' language.
+TEST(Languages, MakeStockPackageSpeaksWindowsLanguage)
+{
+    const std::wstring help = Widen(RunPacker(L"/?"));
+    EXPECT_EQ(help, TextIn(kWindows, TextId::PackerUsage));
+    GameFolder game;
+    const std::wstring missing = game.Root() + L"no tiles";
+    const std::wstring failure = Widen(RunPacker(L"\"" + missing + L"\" \"" + game.Root() + L"cs16img.ipk\""));
+    std::wstring cannotRead = TextIn(kWindows, TextId::PackerCannotRead);
+    cannotRead.resize(cannotRead.find(L"%s"));
+    EXPECT_EQ(failure.rfind(L"MakeStockPackage: " + cannotRead, 0), 0u) << Narrow(failure);
+    if (kWindows == Language::English)
+        EXPECT_FALSE(HasCyrillic(help + failure)) << Narrow(help + failure);
+}
 
 TEST(Languages, WithoutTheKeyTheProgramSpeaksWindowsLanguage)
 {
