@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Checks the user guide against the programs:
+"""Checks the user guides, one a language, against the programs:
 
-- every message that Velmora.exe and MakeStockPackage.exe can show is in the
+- every message that Velmora.exe and MakeStockPackage.exe can show is in each
   guide's troubleshooting tables: the fixed parts of each text handed to a
-  message box, an error report or the console are looked up in the guide;
+  message box, an error report or the console are looked up in the guide, the
+  texts of the program's tables (Text(TextId::...)) in the guide's language;
 - the HTML page is self-contained: every picture is embedded, every link inside
   the page leads to a heading, and nothing is loaded from elsewhere.
 
@@ -17,7 +18,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import guide  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent
-GUIDE = ROOT / "docs" / "guide" / "Руководство.md"
+GUIDES = ROOT / "docs" / "guide"
 SOURCES = sorted(ROOT.glob("src/**/*.cpp")) + sorted(ROOT.glob("src/**/*.h"))
 
 # Calls that show a text, and which argument is the text.
@@ -62,8 +63,16 @@ def arguments(code, start):
     return args
 
 
+def table_texts(table):
+    """The texts of a language's table by name, with their literals joined."""
+    code = (ROOT / "src" / "text" / table).read_text(encoding="utf-8")
+    return {m.group(1): "".join(unescape(t) for t in LITERAL.findall(m.group(2)))
+            for m in re.finditer(r'\{TextId::(\w+),\s*((?:L"(?:[^"\\]|\\.)*"\s*)+)\}', code)}
+
+
 class Messages:
-    def __init__(self):
+    def __init__(self, texts):
+        self.texts = texts
         self.files = {p: p.read_text(encoding="utf-8") for p in SOURCES}
         self.all_code = "\n".join(self.files.values())
         self.found = []  # (source, piece)
@@ -89,10 +98,17 @@ class Messages:
     def pieces(self, expression, code, where, seen):
         """Runs of adjacent literals give one text each; names are followed."""
         run, position = None, 0
-        for token in re.finditer(r'L"(?:[^"\\]|\\.)*"|[A-Za-z_]\w*(?:\s*\()?', expression):
+        for token in re.finditer(r'L"(?:[^"\\]|\\.)*"|TextId::\w+|[A-Za-z_]\w*(?:\s*\()?', expression):
             text = token.group(0)
             between = expression[position:token.start()]
             position = token.end()
+            if text.startswith("TextId::"):
+                # A text of the tables; its value goes where "%s" stands.
+                self.emit(run, where)
+                run = None
+                for part in self.texts[text[len("TextId::"):]].split("%s"):
+                    self.emit(part, where + " " + text)
+                continue
             if text.startswith('L"'):
                 literal = unescape(LITERAL.match(text).group(1))
                 if run is not None and not between.strip():
@@ -138,17 +154,21 @@ def squeeze(text):
     return re.sub(r"\s+", " ", text)
 
 
-def main():
+def check(language):
+    """The problems of one guide, and what was checked."""
     problems = []
-    source = squeeze(GUIDE.read_text(encoding="utf-8"))
-    messages = Messages().collect()
+    path = GUIDES / language.source
+    if not path.exists():
+        return ["%s is missing" % language.source], 0, 0
+    source = squeeze(path.read_text(encoding="utf-8"))
+    messages = Messages(table_texts(language.table)).collect()
     if len(messages) < 20:
         problems.append("only %d message texts found in the sources: the reader is broken" % len(messages))
     for where, text in messages:
         if squeeze(text) not in source:
             problems.append("%s: %r is not in the guide" % (where, text))
 
-    page = guide.render(GUIDE, "0.0.0")
+    page = guide.render(path, "0.0.0")
     for src in re.findall(r'\bsrc="([^"]*)"', page):
         if not src.startswith("data:image/"):
             problems.append("picture not embedded: " + src[:60])
@@ -160,12 +180,19 @@ def main():
             problems.append("link to a missing heading: " + href)
     if re.search(r"<(?:script|link|iframe)\b|url\(", page):
         problems.append("the page loads something from elsewhere")
+    return problems, len(messages), page.count("data:image/")
 
-    for p in problems:
-        print("check-guide: " + p)
-    print("check-guide: %d message texts, %d pictures, %s" % (
-        len(messages), page.count("data:image/"), "FAILED" if problems else "ok"))
-    return 1 if problems else 0
+
+def main():
+    failed = False
+    for language in guide.GUIDES:
+        problems, messages, pictures = check(language)
+        for p in problems:
+            print("check-guide: %s: %s" % (language.source, p))
+        print("check-guide: %s: %d message texts, %d pictures, %s" % (
+            language.source, messages, pictures, "FAILED" if problems else "ok"))
+        failed = failed or bool(problems)
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":

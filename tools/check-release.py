@@ -84,7 +84,7 @@ def check_programs(build):
 def check_zip(path, build, version):
     arch = "win64" if path.name.endswith("-win64.zip") else "win32"
     folder = "CS-Velmora-%s-%s/" % (version, arch)
-    expected = {folder, folder + "licenses/", folder + "LICENSE.txt", folder + dist.GUIDE_NAME}
+    expected = {folder, folder + "licenses/", folder + "LICENSE.txt"} | {folder + n for n in dist.GUIDE_NAMES}
     expected |= {folder + p for p in PROGRAMS} | {folder + "licenses/" + n for n in NOTICES}
     with zipfile.ZipFile(path, metadata_encoding="cp866") as z:
         check(z.testzip() is None, "%s: a damaged entry" % path.name)
@@ -100,15 +100,18 @@ def check_zip(path, build, version):
             if folder + program in names:
                 check(z.read(folder + program) == (build / arch / program).read_bytes(),
                       "%s: %s is not the built one" % (path.name, program))
-        if folder + dist.GUIDE_NAME in names:
-            page = z.read(folder + dist.GUIDE_NAME).decode("utf-8")
+        for guide_name in dist.GUIDE_NAMES:
+            if folder + guide_name not in names:
+                continue
+            page = z.read(folder + guide_name).decode("utf-8")
             check(version in page and "data:image/png;base64," in page,
-                  "%s: the guide lacks the version or its pictures" % path.name)
-            info = z.getinfo(folder + dist.GUIDE_NAME)
-            check(not info.flag_bits & 0x800, "%s: the guide's name is flagged UTF-8" % path.name)
-            extra = info.extra
-            check(extra[:2] == b"\x75\x70" and extra[9:].decode("utf-8") == folder + dist.GUIDE_NAME,
-                  "%s: no Unicode path field for the guide" % path.name)
+                  "%s: %s lacks the version or its pictures" % (path.name, guide_name))
+            info = z.getinfo(folder + guide_name)
+            check(not info.flag_bits & 0x800, "%s: the name of %s is flagged UTF-8" % (path.name, guide_name))
+            if not guide_name.isascii():
+                extra = info.extra
+                check(extra[:2] == b"\x75\x70" and extra[9:].decode("utf-8") == folder + guide_name,
+                      "%s: no Unicode path field for %s" % (path.name, guide_name))
         for notice, words in (("licenses/libjpeg-turbo.txt", "Independent JPEG Group"),
                               ("licenses/libwebp.txt", "Copyright (c) 2010, Google Inc."),
                               ("licenses/zlib.txt", "Jean-loup Gailly")):

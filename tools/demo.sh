@@ -4,7 +4,8 @@
 # player to do; a sample picture is converted through /setbg, the twelve tiles
 # and the HD background of a 1920x1080 screen are put together as the game
 # shows them, and the windows are photographed.
-# The pictures of the guide (docs/guide/images) are refreshed from this run.
+# The pictures of the guides (docs/guide/images, and images/en for the English
+# one) are refreshed from this run.
 set -euo pipefail
 b=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -80,10 +81,27 @@ for shot in "${shots[@]}"; do
   "$b/native/demo_images" png "$demo/$shot.bmp" "$demo/$shot.png"
   rm -f "$demo/$shot.bmp"
 done
+# The same windows in English, for the English guide; the settings of the run
+# above are put back after.
+mkdir -p "$demo/en"
+cp "$game/Velmora.cfg" "$demo/Velmora.cfg.ru"
+printf '[Config]\r\nHdWidth=1920\r\nHdHeight=1080\r\nLanguage=en\r\n' > "$game/Velmora.cfg"
+wine "$b/win64/WindowShot.exe" "$(winpath "$game/Velmora.exe")" \
+  "$(winpath "$demo/en/window.bmp")" "$(winpath "$demo/en/menu.bmp")" "$(winpath "$demo/en/settings-main.bmp")" \
+  "$(winpath "$demo/en/settings-tga.bmp")" "$(winpath "$demo/en/settings-launch.bmp")" \
+  "$(winpath "$demo/en/settings-hd.bmp")"
+mv "$demo/Velmora.cfg.ru" "$game/Velmora.cfg"
+for shot in "${shots[@]}"; do
+  "$b/native/demo_images" png "$demo/en/$shot.bmp" "$demo/en/$shot.png"
+  rm -f "$demo/en/$shot.bmp"
+done
 
 # The guide's pictures come from this run; git shows whether any changed.
-mkdir -p "$images"
-for shot in "${shots[@]}"; do cp "$demo/$shot.png" "$images/$shot.png"; done
+mkdir -p "$images/en"
+for shot in "${shots[@]}"; do
+  cp "$demo/$shot.png" "$images/$shot.png"
+  cp "$demo/en/$shot.png" "$images/en/$shot.png"
+done
 cp "$demo/preview.jpg" "$images/background.jpg"
 cp "$demo/picture.jpg" "$images/picture.jpg"
 cp "$demo/preview-hd.jpg" "$images/background-hd.jpg"
@@ -112,6 +130,7 @@ echo "Undo package:       $game/Velmora-previous.ipk (\"Вернуть пред�
 echo "Preview as in game: $demo/preview.png"
 echo "Main window:        $demo/window.png (and with its menu open: menu.png)"
 echo "Settings dialog:    $demo/settings-main.png, settings-tga.png, settings-launch.png, settings-hd.png"
+echo "In English:         $demo/en (the same windows, for the English guide)"
 echo "Settings written:   $game/Velmora.cfg"
 if [ -n "$changed" ]; then
   echo "Guide pictures:     refreshed in $images; commit them, and 'make dist' puts them into the zips"

@@ -6,7 +6,7 @@
 Writes <build>/dist/CS-Velmora-<version>-win64.zip and ...-win32.zip (or into
 the output folder), each
 holding one folder named after the release with the two programs, the guide
-and the licences, and SHA256SUMS beside them. The same inputs give the same
+in each language and the licences, and SHA256SUMS beside them. The same inputs give the same
 bytes: entries in a fixed order, one fixed time (the last commit's, or
 SOURCE_DATE_EPOCH), fixed attributes and a fixed compression level.
 """
@@ -23,7 +23,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import guide  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent
-GUIDE_NAME = "Руководство.html"
+GUIDE_NAMES = [language.page for language in guide.GUIDES]
 FALLBACK_EPOCH = 946684800  # 2000-01-01, for a source tree without git
 
 
@@ -93,14 +93,14 @@ def write_zip(path, entries, epoch):
     path.write_bytes(bytes(out))
 
 
-def release_entries(build, arch, folder, guide_html):
+def release_entries(build, arch, folder, guide_pages):
     exes = build / arch
     files = {
         "Velmora.exe": (exes / "Velmora.exe").read_bytes(),
         "MakeStockPackage.exe": (exes / "MakeStockPackage.exe").read_bytes(),
-        GUIDE_NAME: guide_html,
         "LICENSE.txt": windows_text((ROOT / "LICENSE").read_bytes()),
     }
+    files.update(guide_pages)
     for notice in sorted((ROOT / "docs" / "licenses").glob("*.txt")):
         files["licenses/" + notice.name] = windows_text(notice.read_bytes())
     entries = [(folder + "/", None), (folder + "/licenses/", None)]
@@ -116,12 +116,13 @@ def make_release(build, dist):
     for old in list(dist.glob("CS-Velmora-*.zip")) + [dist / "SHA256SUMS"]:
         if old.exists():
             old.unlink()
-    guide_html = guide.render(ROOT / "docs" / "guide" / "Руководство.md", version).encode("utf-8")
+    guide_pages = {language.page: guide.render(ROOT / "docs" / "guide" / language.source, version).encode("utf-8")
+                   for language in guide.GUIDES}
     zips, sums = [], []
     for arch in ("win32", "win64"):
         folder = "CS-Velmora-%s-%s" % (version, arch)
         target = dist / (folder + ".zip")
-        write_zip(target, release_entries(build, arch, folder, guide_html), epoch)
+        write_zip(target, release_entries(build, arch, folder, guide_pages), epoch)
         sums.append("%s  %s\n" % (hashlib.sha256(target.read_bytes()).hexdigest(), target.name))
         zips.append(target)
     (dist / "SHA256SUMS").write_text("".join(sums), encoding="ascii", newline="\n")

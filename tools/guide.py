@@ -42,9 +42,33 @@ nav ol { margin: 6px 0; }
 MIME = {".png": "image/png", ".jpg": "image/jpeg", ".jpeg": "image/jpeg"}
 
 
+class Language:
+    def __init__(self, source, page, code, contents, table):
+        self.source = source      # in docs/guide
+        self.page = page          # its name in the zips
+        self.code = code          # the page's lang
+        self.contents = contents  # the heading of its table of contents
+        self.table = table        # the program's texts in the language, in src/text
+
+
+# The guides, one a language, as the program speaks them.
+GUIDES = [
+    Language("Руководство.md", "Руководство.html", "ru", "Содержание", "Russian.cpp"),
+    Language("Guide.md", "Guide.html", "en", "Contents", "English.cpp"),
+]
+
+
+def language_of(source):
+    for language in GUIDES:
+        if Path(source).name == language.source:
+            return language
+    return GUIDES[0]
+
+
 class Guide:
     def __init__(self, source: Path, version: str):
         self.folder = source.parent
+        self.language = language_of(source)
         self.lines = source.read_text(encoding="utf-8").replace("{{VERSION}}", version).splitlines()
         self.body = []
         self.contents = []  # (anchor, title) of every ## heading
@@ -181,14 +205,14 @@ class Guide:
             i += 1
         flush()
 
-        contents = "<nav><strong>Содержание</strong><ol>%s</ol></nav>" % "".join(
-            '<li><a href="#%s">%s</a></li>' % (a, self.inline(t)) for a, t in self.contents)
+        contents = "<nav><strong>%s</strong><ol>%s</ol></nav>" % (self.language.contents, "".join(
+            '<li><a href="#%s">%s</a></li>' % (a, self.inline(t)) for a, t in self.contents))
         body = "\n".join(contents if part == "@@CONTENTS@@" else part for part in self.body)
-        return ("<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
+        return ("<!DOCTYPE html>\n<html lang=\"%s\">\n<head>\n<meta charset=\"utf-8\">\n"
                 "<meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge\">\n"
                 "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                 "<title>%s</title>\n<style>%s</style>\n</head>\n<body>\n<main>\n%s\n</main>\n</body>\n</html>\n"
-                % (html.escape(re.sub(r"[*`]", "", self.title)), STYLE, body))
+                % (self.language.code, html.escape(re.sub(r"[*`]", "", self.title)), STYLE, body))
 
 
 def render(source, version):

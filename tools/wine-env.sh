@@ -12,6 +12,12 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml,winemenubuilder.exe=}
 export LC_ALL=${VELMORA_LOCALE:-ru_RU.UTF-8}
 export LANG=$LC_ALL
+# VELMORA_MESSAGES gives Windows' display language a locale of its own (Wine
+# takes it from LC_MESSAGES), the code page staying that of VELMORA_LOCALE.
+if [ -n "${VELMORA_MESSAGES:-}" ]; then
+  unset LC_ALL
+  export LC_MESSAGES=$VELMORA_MESSAGES
+fi
 export DISPLAY=${DISPLAY:-:97}
 # A test run may use several Wines side by side ("slots", VELMORA_WINE_SLOTS):
 # slot 0 is the display and prefix above, slot n a display 100·n further on

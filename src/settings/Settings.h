@@ -35,6 +35,8 @@ struct stdconfig {
     // The full path of the picture last chosen, dropped or given to /setbg,
     // which the settings dialog previews and "Применить" converts.
     std::wstring LastPicture;
+    // The language shown: "ru", "en", or Windows' display language when empty.
+    std::wstring Language;
 };
 
 extern stdconfig Settings;

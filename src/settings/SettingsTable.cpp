@@ -88,6 +88,8 @@ std::wstring FileValue(const SettingRow& row, const stdconfig& settings)
 
 bool HasFileValue(const SettingRow& row, const stdconfig& settings)
 {
+    if (row.keptOutWhenEmpty)
+        return !TextOf(row, settings).empty();
     return KindOf(row) != SettingKind::Switch ||
            (settings.*std::get<std::optional<bool> stdconfig::*>(row.member)).has_value();
 }

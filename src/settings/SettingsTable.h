@@ -45,6 +45,8 @@ struct SettingRow {
     // the same key; a preset section without the key gives presetNumber.
     bool inPreset = false;
     std::int32_t presetNumber = 0;
+    // An empty string that the file does not hold stays out of it.
+    bool keptOutWhenEmpty = false;
 };
 
 constexpr std::size_t kAnyLength = 0;
@@ -83,6 +85,12 @@ constexpr SettingRow InPreset(SettingRow row, std::int32_t presetDefault)
 }
 constexpr SettingRow InPreset(SettingRow row) { return InPreset(row, row.number); }
 
+constexpr SettingRow KeptOutWhenEmpty(SettingRow row)
+{
+    row.keptOutWhenEmpty = true;
+    return row;
+}
+
 // The four font fields have no control: the dialog's font choice sets them.
 inline constexpr SettingRow kSettingRows[] = {
     BooleanKey(L"Flip", &stdconfig::Flip, false, {DialogControl::CheckBox, L"CheckBox3"}),
@@ -116,6 +124,8 @@ inline constexpr SettingRow kSettingRows[] = {
     IntegerKey(L"HdWidth", &stdconfig::HdWidth, 0),
     IntegerKey(L"HdHeight", &stdconfig::HdHeight, 0),
     StringKey(L"LastPicture", &stdconfig::LastPicture, L"", kAnyLength),
+    // Empty follows Windows; the "Основные" tab shows and sets it.
+    KeptOutWhenEmpty(StringKey(L"Language", &stdconfig::Language, L"", kAnyLength)),
 };
 
 inline SettingKind KindOf(const SettingRow& row) { return static_cast<SettingKind>(row.member.index()); }
@@ -146,7 +156,8 @@ std::wstring FileReadDefault(const SettingRow& row);
 void StoreFileValue(const SettingRow& row, stdconfig& settings, const std::wstring& text);
 // The field as the file holds it.
 std::wstring FileValue(const SettingRow& row, const stdconfig& settings);
-// False for a switch without a value: its key stays out of the file.
+// False for a switch without a value and for an empty string kept out: its
+// key stays out of a file that does not hold it yet.
 bool HasFileValue(const SettingRow& row, const stdconfig& settings);
 
 // A file of an earlier version has only the switch KeepAspect, which meant

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/MessageText.h"
+#include "text/Texts.h"
 
 std::wstring ApplicationTitle;
 
@@ -37,7 +38,9 @@ void Dispatch(MSG& msg)
 
 int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type)
 {
-    return MessageBoxW(owner, ShortenLongRuns(text).c_str(), caption.c_str(), type);
+    // The buttons speak the language of the texts, where Windows has it.
+    return MessageBoxExW(owner, ShortenLongRuns(text).c_str(), caption.c_str(), type,
+                         LanguageIdentifier(CurrentLanguage()));
 }
 
 void ShowErrorReport(HWND owner, const std::wstring& message)

@@ -23,23 +23,11 @@
 #include "ui/BackgroundView.h"
 #include "ui/OpenPictureDialog.h"
 #include "ui/SaveBackgroundDialog.h"
+#include "text/win/WindowsLanguage.h"
 #include "VelmoraVersion.h"
 
 namespace {
 
-// The texts of the view of the background, the saving of it as a picture
-// and the question after the game's update.
-const wchar_t kClassicSwitch[] = L"Обычный фон";
-const wchar_t kHdSwitch[] = L"HD-фон";
-const wchar_t kSaveItem[] = L"Сохранить фон как картинку…";
-const wchar_t kRestoredStatus[] = L"Стандартный фон восстановлен";
-const wchar_t kUndoneStatus[] = L"Предыдущий фон возвращён";
-const wchar_t kPutBackStatus[] = L"Ваш фон возвращён";
-const wchar_t kPictureSavedStatus[] = L"Фон сохранён как картинка";
-const wchar_t kPutBackQuestion[] =
-    L"Игра вернула свой стандартный фон: так бывает после её обновления\r"
-    L"или проверки целостности файлов игры.\r\r"
-    L"Вернуть ваш фон, который был установлен программой?";
 // "Cannot start "<path>". <reason>", when hl.exe cannot be started.
 std::wstring CannotStartMessage(const std::wstring& path, unsigned long code)
 {
@@ -52,11 +40,11 @@ std::wstring CannotStartMessage(const std::wstring& path, unsigned long code)
 constexpr int kForm1Width = 400, kForm1Height = 376;
 constexpr int kRadioButton1 = 1003, kRadioButton2 = 1004;
 const ControlDef kForm1Controls[] = {
-    {L"Label1", WC_STATICW, L"Выберите фоновую картинку...", 9, 12, 13, 13, WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 1001},
+    {L"Label1", WC_STATICW, TextId::ChoosePictureStatus, 9, 12, 13, 13, WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 1001},
     {L"ProgressBar1", PROGRESS_CLASSW, nullptr, 9, 33, 382, 17, WS_VISIBLE, 1002},
-    {L"RadioButton1", WC_BUTTONW, kClassicSwitch, 9, 58, 120, 17,
+    {L"RadioButton1", WC_BUTTONW, TextId::ClassicSwitch, 9, 58, 120, 17,
      WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, kRadioButton1},
-    {L"RadioButton2", WC_BUTTONW, kHdSwitch, 135, 58, 120, 17, WS_VISIBLE | BS_AUTORADIOBUTTON, kRadioButton2},
+    {L"RadioButton2", WC_BUTTONW, TextId::HdSwitch, 135, 58, 120, 17, WS_VISIBLE | BS_AUTORADIOBUTTON, kRadioButton2},
     {L"Image1", kBackgroundViewClass, nullptr, 9, 80, 382, 287, WS_VISIBLE, 1005},
 };
 
@@ -96,17 +84,7 @@ std::wstring ShortcutText(Shortcut shortcut)
 
 constexpr bool kChangesBackground = true;
 
-const wchar_t kHelpText[] =
-    L"Чтобы сменить фоновую картинку CS 1.6,\rщёлкните пункт меню Файл-Выбрать картинку\r"
-    L"или нажмите Ctrl+O.\r\rЧтобы восстановить исходную картинку,\r"
-    L"щелкните пункт меню Файл-Восстановить картинку.\r\r"
-    L"Для наилучшего качества изображения используйте\rкартинки с расширением 800х600.";
-
-const wchar_t kAboutText[] =
-    L"CS Velmora " VELMORA_VERSION_WTEXT L"\r"
-    L"Разработка: команда проекта CS Velmora\r"
-    L"Исходный код: репозиторий проекта CS Velmora\r"
-    L"Вопросы и ошибки: трекер задач проекта";
+const wchar_t kAboutTitle[] = L"CS Velmora " VELMORA_VERSION_WTEXT L"\r";
 
 // The path made full as the player would read it (not in the extended form),
 // so that it still names the file after the current folder changes.
@@ -130,7 +108,7 @@ std::wstring FullPath(const std::wstring& path)
 // A row without a handler opens a menu of the bar, or is a separator ("-").
 struct TForm1::MenuRow {
     const wchar_t* name;
-    const wchar_t* caption;
+    Caption caption;
     int id = 0;
     Shortcut shortcut{};
     void (TForm1::*handler)() = nullptr;
@@ -141,22 +119,22 @@ struct TForm1::MenuRow {
 };
 
 const TForm1::MenuRow TForm1::kMenu[] = {
-    {L"N1", L"Файл"},
-    {L"N2", L"Выбрать картинку", kN2, {FCONTROL, 'O'}, &TForm1::N2Click, kChangesBackground},
-    {L"N10", L"Восстановить картинку", kN10, {}, &TForm1::N10Click, kChangesBackground, &TForm1::StockKept},
-    {L"N11", L"Вернуть предыдущий фон", kN11, {FCONTROL, 'Z'}, &TForm1::N11Click, kChangesBackground,
+    {L"N1", TextId::MenuFile},
+    {L"N2", TextId::MenuChoosePicture, kN2, {FCONTROL, 'O'}, &TForm1::N2Click, kChangesBackground},
+    {L"N10", TextId::MenuRestorePicture, kN10, {}, &TForm1::N10Click, kChangesBackground, &TForm1::StockKept},
+    {L"N11", TextId::MenuPreviousBackground, kN11, {FCONTROL, 'Z'}, &TForm1::N11Click, kChangesBackground,
      &TForm1::PreviousKept},
-    {L"N14", kSaveItem, kN14, {FCONTROL, 'S'}, &TForm1::N14Click, kChangesBackground, &TForm1::BackgroundThere},
+    {L"N14", TextId::MenuSaveBackground, kN14, {FCONTROL, 'S'}, &TForm1::N14Click, kChangesBackground, &TForm1::BackgroundThere},
     {L"N7", L"-"},
-    {L"CS1", L"Запустить CS", kCS1, {FCONTROL, 'R'}, &TForm1::CS1Click},
+    {L"CS1", TextId::MenuStartGame, kCS1, {FCONTROL, 'R'}, &TForm1::CS1Click},
     {L"N3", L"-"},
-    {L"N4", L"Выход", kN4, {FCONTROL, 'W'}, &TForm1::N4Click},
-    {L"N12", L"Сервис"},
-    {L"N13", L"Настройки", kN13, {FCONTROL, 'P'}, &TForm1::N13Click},
-    {L"N5", L"Помощь"},
-    {L"N9", L"Помощь", kN9, {0, VK_F1}, &TForm1::N9Click},
+    {L"N4", TextId::MenuExit, kN4, {FCONTROL, 'W'}, &TForm1::N4Click},
+    {L"N12", TextId::MenuTools},
+    {L"N13", TextId::MenuSettings, kN13, {FCONTROL, 'P'}, &TForm1::N13Click},
+    {L"N5", TextId::MenuHelp},
+    {L"N9", TextId::MenuHelpItem, kN9, {0, VK_F1}, &TForm1::N9Click},
     {L"N8", L"-"},
-    {L"N6", L"О программе", kN6, {}, &TForm1::N6Click},
+    {L"N6", TextId::MenuAbout, kN6, {}, &TForm1::N6Click},
 };
 
 const TForm1::MenuRow* TForm1::FindCommand(int id)
@@ -173,7 +151,7 @@ HMENU TForm1::BuildMenu()
     HMENU popup = nullptr;
     for (const MenuRow& row : kMenu) {
         if (row.handler) {
-            std::wstring caption = row.caption;
+            std::wstring caption(row.caption);
             if (row.shortcut.key)
                 caption += L'\t' + ShortcutText(row.shortcut);
             AppendMenuW(popup, MF_STRING, static_cast<UINT_PTR>(row.id), caption.c_str());
@@ -372,13 +350,20 @@ void TForm1::SetStatus(const std::wstring& text)
 
 void TForm1::SetProgress(int position) { SendMessageW(ProgressBar1(), PBM_SETPOS, position, 0); }
 
-void TForm1::Waiting() { SetStatus(L"Ожидание окончания другой обработки..."); }
+void TForm1::ShowStatus(TextId id, const std::wstring& value)
+{
+    status_ = id;
+    statusValue_ = value;
+    SetStatus(TextWith(id, value));
+}
+
+void TForm1::Waiting() { ShowStatus(TextId::WaitingStatus); }
 
 // The bar runs from 0 to the last tile: empty while the first is made, full
 // at the last; 0 to 11 for the classic twelve.
 void TForm1::TilesToMake(int count) { SendMessageW(ProgressBar1(), PBM_SETRANGE32, 0, count - 1); }
 
-void TForm1::NameTile(int, const std::wstring& name) { SetStatus(L"Обработка изображения \"" + name + L"\"..."); }
+void TForm1::NameTile(int, const std::wstring& name) { ShowStatus(TextId::ProcessingStatus, name); }
 
 void TForm1::TileProgress(int index) { SetProgress(index); }
 
@@ -386,14 +371,14 @@ void TForm1::ConversionDone()
 {
     converted_ = true;
     SetProgress(0);
-    SetStatus(L"Готово");
+    ShowStatus(TextId::DoneStatus);
     if (busy_)
         viewStale_ = true;
     else
         RefreshView();
 }
 
-void TForm1::RestoreDone() { SetStatus(L"Готово"); }
+void TForm1::RestoreDone() { ShowStatus(TextId::DoneStatus); }
 
 void TForm1::StockBackgroundKept()
 {
@@ -450,7 +435,7 @@ void TForm1::OfferPutBack()
     if (IniFile().ReadString(kPutBackSection, kDeclinedKey, L"") == mark)
         return;
     asking_ = true;
-    const int answer = ShowMessageBox(handle_, kPutBackQuestion, ApplicationTitle, MB_YESNO | MB_ICONQUESTION);
+    const int answer = ShowMessageBox(handle_, Text(TextId::PutBackQuestion), ApplicationTitle, MB_YESNO | MB_ICONQUESTION);
     asking_ = false;
     if (answer != IDYES) {
         IniFile file;
@@ -460,7 +445,7 @@ void TForm1::OfferPutBack()
     }
     ChangeBackground([&] {
         if (RestoreLastBackground(*this))
-            SetStatus(kPutBackStatus);
+            ShowStatus(TextId::PutBackStatus);
     });
 }
 
@@ -489,6 +474,7 @@ void TForm1::FormCreate()
 void TForm1::FormActivate()
 {
     LoadSettings();
+    ApplyLanguage();
     const std::vector<std::wstring> arguments = SplitCommandLine(GetCommandLineW());
     std::wstring first = Argument(arguments, 1);
     if (!first.empty())
@@ -576,18 +562,18 @@ bool TForm1::ChangeBackground(Job job)
 
 void TForm1::N10Click()
 {
-    if (ShowMessageBox(handle_, L"Точно восстановить?", L"Восстановление",
+    if (ShowMessageBox(handle_, Text(TextId::RestoreQuestion), Text(TextId::RestoreCaption),
                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1) != IDYES)
         return;
     bool opened = true;
     ChangeBackground([&] {
         opened = RestoreStockBackground(*this);
         if (opened)
-            SetStatus(kRestoredStatus);
+            ShowStatus(TextId::RestoredStatus);
     });
     if (opened)
         return;
-    ShowPlainMessage(handle_, L"Не найден файл \"cs16img.ipk\".");
+    ShowPlainMessage(handle_, TextWith(TextId::FileNotFound, L"cs16img.ipk"));
     stockAvailable_ = false;
     UpdateCommands();
 }
@@ -598,10 +584,10 @@ void TForm1::N11Click()
     ChangeBackground([&] {
         kept = RestorePreviousBackground(*this);
         if (kept)
-            SetStatus(kUndoneStatus);
+            ShowStatus(TextId::UndoneStatus);
     });
     if (!kept)
-        ShowPlainMessage(handle_, L"Не найден файл \"Velmora-previous.ipk\".");
+        ShowPlainMessage(handle_, TextWith(TextId::FileNotFound, L"Velmora-previous.ipk"));
     UpdateCommands();
 }
 
@@ -616,7 +602,7 @@ void TForm1::N14Click()
     const CurrentBackground background = ReadCurrentBackground();
     const Image& picture = choice->hd && background.hd ? *background.hd : background.classic;
     WriteFileOrThrow(choice->path, EncodePicture(picture, choice->format), WriteWording::CannotCreateOrInOutError);
-    SetStatus(kPictureSavedStatus);
+    ShowStatus(TextId::PictureSavedStatus);
 }
 
 void TForm1::CS1Click() { LaunchGame(); }
@@ -627,11 +613,45 @@ void TForm1::N13Click()
 {
     Form2->applyPicture = [this] { ApplyLastPicture(); };
     Form2->ShowModal(handle_);
+    ApplyLanguage();
 }
 
-void TForm1::N9Click() { ShowMessageBox(handle_, kHelpText, L"Помощь", MB_OK | MB_ICONINFORMATION); }
+void TForm1::N9Click() { ShowMessageBox(handle_, Text(TextId::HelpText), Text(TextId::HelpCaption), MB_OK | MB_ICONINFORMATION); }
 
-void TForm1::N6Click() { ShowMessageBox(handle_, kAboutText, L"О программе", MB_OK | MB_ICONINFORMATION); }
+void TForm1::N6Click() { ShowMessageBox(handle_, kAboutTitle + std::wstring(Text(TextId::AboutText)), Text(TextId::AboutCaption), MB_OK | MB_ICONINFORMATION); }
+
+void TForm1::ApplyLanguage()
+{
+    const Language language = ChosenLanguage(Settings.Language);
+    if (language == CurrentLanguage())
+        return;
+    SetLanguage(language);
+    ShowLanguage();
+    Form2->ShowLanguage();
+}
+
+// The menu keeps its items and their states; only the captions change.
+void TForm1::ShowLanguage()
+{
+    const HMENU bar = Menu();
+    int popupIndex = -1;
+    for (const MenuRow& row : kMenu) {
+        std::wstring caption(row.caption);
+        MENUITEMINFOW item{sizeof(item)};
+        item.fMask = MIIM_STRING;
+        if (row.handler) {
+            if (row.shortcut.key)
+                caption += L'\t' + ShortcutText(row.shortcut);
+            item.dwTypeData = caption.data();
+            SetMenuItemInfoW(bar, static_cast<UINT>(row.id), FALSE, &item);
+        } else if (caption != L"-") {
+            item.dwTypeData = caption.data();
+            SetMenuItemInfoW(bar, static_cast<UINT>(++popupIndex), TRUE, &item);
+        }
+    }
+    DrawMenuBar(handle_);
+    ShowStatus(status_, statusValue_);
+}
 
 void LaunchGame()
 {

@@ -58,6 +58,10 @@ public:
     void N13Click();
     void N9Click();
     void N6Click();
+    // The language the settings choose, shown at once in both windows when it
+    // is not the one they show.
+    void ApplyLanguage();
+    void ShowLanguage();
     // Files dropped on the window from Explorer: the first of them is
     // converted as a picture chosen through N2 is; during another change of
     // the background, once that has ended.
@@ -69,6 +73,8 @@ private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void OnCommand(int id);
     void SetStatus(const std::wstring& text);
+    // A status text of the tables, kept to be shown again in another language.
+    void ShowStatus(TextId id, const std::wstring& value = L"");
     void SetProgress(int position);
     // Runs the conversion and reports its error; false when it failed.
     bool Convert(const std::wstring& path);
@@ -124,6 +130,8 @@ private:
     bool viewStale_ = false;         // a change ended while another runs
     bool asking_ = false;            // the question after an update is up
     std::unique_ptr<BackgroundWatch> watch_;
+    TextId status_ = TextId::ChoosePictureStatus;
+    std::wstring statusValue_;
 };
 
 // Starts hl.exe from the program folder with the launch parameters of Settings.

@@ -43,13 +43,13 @@ const ControlDef kForm2Controls[] = {
     {L"Preview2", PreviewView::kClassName, nullptr, 467, 198, 245, 118, WS_VISIBLE, kPreview2},
     {L"PreviewLine", WC_STATICW, nullptr, 467, 322, 245, 15, WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS,
      kPreviewLine},
-    {L"Label11", WC_STATICW, L"Положение", 9, 325, 0, 0, kLabel, kLabel11},
-    {L"FramingButton1", WC_BUTTONW, L"Растянуть", 80, 323, 85, 17, kRadio | WS_GROUP | WS_TABSTOP, kFramingButton1},
-    {L"FramingButton2", WC_BUTTONW, L"Заполнение", 168, 323, 95, 17, kRadio, kFramingButton1 + 1},
-    {L"FramingButton3", WC_BUTTONW, L"По размеру", 266, 323, 90, 17, kRadio, kFramingButton1 + 2},
-    {L"Button6", WC_BUTTONW, L"Цвет полей...", 359, 320, 94, 23, kPush | WS_DISABLED, kButton6},
-    {L"Button7", WC_BUTTONW, L"Применить", 532, 350, 87, 25, kPush | WS_DISABLED, kButton7},
-    {L"Button1", WC_BUTTONW, L"Закрыть", 625, 350, 87, 25, kPush, kButton1},
+    {L"Label11", WC_STATICW, TextId::PositionLabel, 9, 325, 0, 0, kLabel, kLabel11},
+    {L"FramingButton1", WC_BUTTONW, TextId::StretchFraming, 80, 323, 85, 17, kRadio | WS_GROUP | WS_TABSTOP, kFramingButton1},
+    {L"FramingButton2", WC_BUTTONW, TextId::FillFraming, 168, 323, 95, 17, kRadio, kFramingButton1 + 1},
+    {L"FramingButton3", WC_BUTTONW, TextId::FitFraming, 266, 323, 90, 17, kRadio, kFramingButton1 + 2},
+    {L"Button6", WC_BUTTONW, TextId::FitColorButton, 359, 320, 94, 23, kPush | WS_DISABLED, kButton6},
+    {L"Button7", WC_BUTTONW, TextId::ApplyButton, 532, 350, 87, 25, kPush | WS_DISABLED, kButton7},
+    {L"Button1", WC_BUTTONW, TextId::CloseButton, 625, 350, 87, 25, kPush, kButton1},
 
     {L"TabSheet1", TForm2::kPageClassName, nullptr, 0, 0, 0, 0, kPage, kTabSheet1, L"PageControl1",
      WS_EX_CONTROLPARENT},
@@ -61,20 +61,23 @@ const ControlDef kForm2Controls[] = {
      WS_EX_CONTROLPARENT},
 
     // "Основные"
-    {L"CheckBox1", WC_BUTTONW, L"Ярлык на рабочем столе", 9, 15, 430, 17, kCheckBox, kCheckBox1, L"TabSheet1"},
-    {L"CheckBox2", WC_BUTTONW, L"Встроить в контекстное меню файлов (картинок)", 9, 33, 430, 17, kCheckBox,
+    {L"CheckBox1", WC_BUTTONW, TextId::DesktopShortcutBox, 9, 15, 430, 17, kCheckBox, kCheckBox1, L"TabSheet1"},
+    {L"CheckBox2", WC_BUTTONW, TextId::ContextMenuBox, 9, 33, 430, 17, kCheckBox,
      kCheckBox2, L"TabSheet1"},
+    {L"Label12", WC_STATICW, TextId::LanguageLabel, 9, 62, 0, 0, WS_VISIBLE | SS_LEFT, kLabel12, L"TabSheet1"},
+    {L"ComboBox2", WC_COMBOBOXW, nullptr, 120, 59, 184, 21,
+     WS_VISIBLE | WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST, kComboBox2, L"TabSheet1"},
 
     // "Формат TGA"
-    {L"CheckBox3", WC_BUTTONW, L"Переворачивать рисунок TGA", 9, 15, 433, 17, kCheckBox, kCheckBox3, L"TabSheet3"},
-    {L"RadioButton1", WC_BUTTONW, L"Черно-белая", 9, 60, 113, 17, kRadio | WS_GROUP | WS_TABSTOP, kRadioButton1,
+    {L"CheckBox3", WC_BUTTONW, TextId::FlipBox, 9, 15, 433, 17, kCheckBox, kCheckBox3, L"TabSheet3"},
+    {L"RadioButton1", WC_BUTTONW, TextId::BlackAndWhiteRadio, 9, 60, 113, 17, kRadio | WS_GROUP | WS_TABSTOP, kRadioButton1,
      L"TabSheet3"},
-    {L"RadioButton2", WC_BUTTONW, L"Красная", 126, 60, 70, 17, kRadio, kRadioButton1 + 1, L"TabSheet3"},
-    {L"RadioButton3", WC_BUTTONW, L"Зеленая", 9, 78, 113, 17, kRadio, kRadioButton1 + 2, L"TabSheet3"},
-    {L"RadioButton4", WC_BUTTONW, L"Синяя", 126, 78, 52, 17, kRadio, kRadioButton1 + 3, L"TabSheet3"},
-    {L"RadioButton5", WC_BUTTONW, L"Цветная", 9, 96, 113, 17, kRadio, kRadioButton1 + 4, L"TabSheet3"},
-    {L"CheckBox4", WC_BUTTONW, L"Надпись на рисунке", 9, 144, 163, 17, kCheckBox, kCheckBox4, L"TabSheet3"},
-    {L"Button2", WC_BUTTONW, L"Выбрать шрифт", 177, 143, 148, 22, kPush | WS_DISABLED, kButton2, L"TabSheet3"},
+    {L"RadioButton2", WC_BUTTONW, TextId::RedRadio, 126, 60, 70, 17, kRadio, kRadioButton1 + 1, L"TabSheet3"},
+    {L"RadioButton3", WC_BUTTONW, TextId::GreenRadio, 9, 78, 113, 17, kRadio, kRadioButton1 + 2, L"TabSheet3"},
+    {L"RadioButton4", WC_BUTTONW, TextId::BlueRadio, 126, 78, 52, 17, kRadio, kRadioButton1 + 3, L"TabSheet3"},
+    {L"RadioButton5", WC_BUTTONW, TextId::ColourRadio, 9, 96, 113, 17, kRadio, kRadioButton1 + 4, L"TabSheet3"},
+    {L"CheckBox4", WC_BUTTONW, TextId::CaptionBox, 9, 144, 163, 17, kCheckBox, kCheckBox4, L"TabSheet3"},
+    {L"Button2", WC_BUTTONW, TextId::ChooseFontButton, 177, 143, 148, 22, kPush | WS_DISABLED, kButton2, L"TabSheet3"},
     {L"Edit2", WC_EDITW, nullptr, 9, 171, 427, 21, kEdit | WS_DISABLED, kEdit2, L"TabSheet3", WS_EX_CLIENTEDGE},
     {L"SpinEdit1", WC_EDITW, L"0", 153, 198, 43, 22, kEdit | WS_DISABLED, kSpinEdit1, L"TabSheet3",
      WS_EX_CLIENTEDGE},
@@ -89,32 +92,32 @@ const ControlDef kForm2Controls[] = {
     {L"BrightnessValue", WC_STATICW, nullptr, 422, 87, 26, 13, kLabel, kBrightnessValue, L"TabSheet3"},
     {L"ComboBox1", WC_COMBOBOXW, nullptr, 120, 117, 184, 21,
      WS_VISIBLE | WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST, kComboBox1, L"TabSheet3"},
-    {L"Button3", WC_BUTTONW, L"Удалить", 375, 118, 60, 19, kPush, kButton3, L"TabSheet3"},
-    {L"Button4", WC_BUTTONW, L"Сохранить", 306, 118, 66, 19, kPush, kButton4, L"TabSheet3"},
-    {L"Label2", WC_STATICW, L"Палитра", 9, 42, 0, 0, kLabel, kLabel2, L"TabSheet3"},
-    {L"Label6", WC_STATICW, L"Контрастность", 201, 63, 0, 0, kLabel, kLabel2 + 4, L"TabSheet3"},
-    {L"Label7", WC_STATICW, L"Яркость", 201, 87, 0, 0, kLabel, kLabel2 + 5, L"TabSheet3"},
-    {L"Label8", WC_STATICW, L"Готовая настройка", 9, 120, 0, 0, kLabel, kLabel2 + 6, L"TabSheet3"},
-    {L"Label3", WC_STATICW, L"Положение надписи", 9, 201, 0, 0, kLabel, kLabel2 + 1, L"TabSheet3"},
+    {L"Button3", WC_BUTTONW, TextId::DeletePresetButton, 375, 118, 60, 19, kPush, kButton3, L"TabSheet3"},
+    {L"Button4", WC_BUTTONW, TextId::SavePresetButton, 306, 118, 66, 19, kPush, kButton4, L"TabSheet3"},
+    {L"Label2", WC_STATICW, TextId::PaletteLabel, 9, 42, 0, 0, kLabel, kLabel2, L"TabSheet3"},
+    {L"Label6", WC_STATICW, TextId::ContrastLabel, 201, 63, 0, 0, kLabel, kLabel2 + 4, L"TabSheet3"},
+    {L"Label7", WC_STATICW, TextId::BrightnessLabel, 201, 87, 0, 0, kLabel, kLabel2 + 5, L"TabSheet3"},
+    {L"Label8", WC_STATICW, TextId::PresetLabel, 9, 120, 0, 0, kLabel, kLabel2 + 6, L"TabSheet3"},
+    {L"Label3", WC_STATICW, TextId::CaptionPlaceLabel, 9, 201, 0, 0, kLabel, kLabel2 + 1, L"TabSheet3"},
     {L"Label4", WC_STATICW, L"X", 141, 201, 0, 0, kLabel, kLabel2 + 2, L"TabSheet3"},
     {L"Label5", WC_STATICW, L"Y", 207, 201, 0, 0, kLabel, kLabel2 + 3, L"TabSheet3"},
-    {L"CheckBox7", WC_BUTTONW, L"Учитывать поворот снимка", 9, 229, 433, 17, kCheckBox, kCheckBox7, L"TabSheet3"},
-    {L"CheckBox8", WC_BUTTONW, L"Сглаживание", 9, 247, 433, 17, kCheckBox, kCheckBox8, L"TabSheet3"},
+    {L"CheckBox7", WC_BUTTONW, TextId::TurnPhotosBox, 9, 229, 433, 17, kCheckBox, kCheckBox7, L"TabSheet3"},
+    {L"CheckBox8", WC_BUTTONW, TextId::SmoothingBox, 9, 247, 433, 17, kCheckBox, kCheckBox8, L"TabSheet3"},
 
     // "Запуск CS"
     {L"Edit1", WC_EDITW, nullptr, 153, 15, 289, 21, kEdit | WS_DISABLED, kEdit1, L"TabSheet2", WS_EX_CLIENTEDGE},
-    {L"CheckBox6", WC_BUTTONW, L"Параметры запуска CS", 6, 18, 142, 17, kCheckBox, kCheckBox6, L"TabSheet2"},
+    {L"CheckBox6", WC_BUTTONW, TextId::LaunchOptionsBox, 6, 18, 142, 17, kCheckBox, kCheckBox6, L"TabSheet2"},
 
     // "HD-фон"
-    {L"CheckBox10", WC_BUTTONW, L"HD-фон для новой версии игры", 9, 15, 433, 17, kCheckBox, kCheckBox10, L"TabSheet4"},
-    {L"Label9", WC_STATICW, L"Размер HD-фона", 9, 45, 0, 0, kLabel, kLabel9, L"TabSheet4"},
+    {L"CheckBox10", WC_BUTTONW, TextId::HdBackgroundBox, 9, 15, 433, 17, kCheckBox, kCheckBox10, L"TabSheet4"},
+    {L"Label9", WC_STATICW, TextId::HdSizeLabel, 9, 45, 0, 0, kLabel, kLabel9, L"TabSheet4"},
     {L"SpinEdit3", WC_EDITW, L"0", 120, 42, 55, 22, kEdit, kSpinEdit3, L"TabSheet4", WS_EX_CLIENTEDGE},
     {L"UpDown3", UPDOWN_CLASSW, nullptr, 0, 0, 0, 0, kArrows, kUpDown3, L"TabSheet4"},
     {L"Label10", WC_STATICW, L"×", 180, 45, 0, 0, kLabel, kLabel10, L"TabSheet4"},
     {L"SpinEdit4", WC_EDITW, L"0", 192, 42, 55, 22, kEdit, kSpinEdit4, L"TabSheet4", WS_EX_CLIENTEDGE},
     {L"UpDown4", UPDOWN_CLASSW, nullptr, 0, 0, 0, 0, kArrows, kUpDown4, L"TabSheet4"},
-    {L"Button5", WC_BUTTONW, L"Как у экрана", 258, 41, 110, 24, kPush, kButton5, L"TabSheet4"},
-    {L"CheckBox11", WC_BUTTONW, L"Включить HD-фон в игре (liblist.gam)", 9, 78, 433, 17, kCheckBox, kCheckBox11,
+    {L"Button5", WC_BUTTONW, TextId::ScreenSizeButton, 258, 41, 110, 24, kPush, kButton5, L"TabSheet4"},
+    {L"CheckBox11", WC_BUTTONW, TextId::GameHdBox, 9, 78, 433, 17, kCheckBox, kCheckBox11,
      L"TabSheet4"},
 };
 
@@ -193,13 +196,13 @@ bool IsCheckBox(HWND window) { return window && ButtonType(window) == BS_CHECKBO
 // The tabs of PageControl1 by index; the index is what the Page key stores.
 struct TabDef {
     const wchar_t* page;
-    const wchar_t* caption;
+    Caption caption;
 };
 const TabDef kTabs[] = {
-    {L"TabSheet1", L"Основные"},
-    {L"TabSheet3", L"Формат TGA"},
-    {L"TabSheet2", L"Запуск CS"},
-    {L"TabSheet4", L"HD-фон"},
+    {L"TabSheet1", TextId::GeneralTab},
+    {L"TabSheet3", TextId::PictureTab},
+    {L"TabSheet2", TextId::LaunchTab},
+    {L"TabSheet4", TextId::HdTab},
 };
 constexpr int kFirstShownTab = 2;
 
@@ -247,7 +250,7 @@ void TForm2::Create()
     PreviewView::Register();
 
     Form2 = this;
-    CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kClassName, L"Настройки",
+    CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kClassName, Text(TextId::SettingsCaption),
                     WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100,
                     nullptr, nullptr, instance, this);
     PlaceCentred(handle_, 720, 383);
@@ -275,11 +278,14 @@ void TForm2::CreateControls()
     for (const int id : {kEdit1, kEdit2})
         Item<Edit>(id).LimitText(0);
     // The height of a drop-down list's window includes its list.
-    HWND combo = ControlById(kComboBox1);
-    RECT rect;
-    GetWindowRect(combo, &rect);
-    SetWindowPos(combo, nullptr, 0, 0, rect.right - rect.left, Scale(200),
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (const int id : {kComboBox1, kComboBox2}) {
+        HWND combo = ControlById(id);
+        RECT rect;
+        GetWindowRect(combo, &rect);
+        SetWindowPos(combo, nullptr, 0, 0, rect.right - rect.left, Scale(200),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    FillLanguages();
     Radios(L"radiobutton%d").Check(kColour);
     for (const auto& [name, window] : controls_.All())
         if (name.compare(0, 5, L"Label") == 0)
@@ -493,6 +499,7 @@ void TForm2::FormActivate()
     LoadPresets();
     ShowHdTab();
     ShowFraming();
+    ShowLanguageChoice();
     ShowShellTab();
     previewShown_ = true;
     PreviewChanged();
@@ -516,8 +523,19 @@ void TForm2::ReadDialogSettings()
         ReadSetting(row, Settings);
     ReadHdTab(Settings);
     ReadFraming(Settings);
+    ReadLanguageChoice();
     const int page = Item<TabControl>(kPageControl1).Selection();
     SaveSettings(page < 0 ? -1 : page);
 }
 
 void TForm2::Button1Click() { Close(); }
+
+void TForm2::ShowLanguage()
+{
+    SetWindowTextW(handle_, Text(TextId::SettingsCaption));
+    controls_.ShowLanguage(kForm2Controls, ARRAYSIZE(kForm2Controls));
+    const auto tabs = Item<TabControl>(kPageControl1);
+    for (int i = 0; i < static_cast<int>(ARRAYSIZE(kTabs)); ++i)
+        tabs.SetCaption(i, kTabs[i].caption);
+    FillLanguages();
+}

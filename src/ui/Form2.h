@@ -69,6 +69,9 @@ enum : int {
     kLabel11 = 411,
     kContrastValue = 412,
     kBrightnessValue = 413,
+    // "Основные": the language
+    kLabel12 = 414,
+    kComboBox2 = 362,
 };
 }  // namespace form2
 
@@ -91,6 +94,8 @@ public:
     void FormActivate();
     void FormClose();
     void ReadDialogSettings();
+    // The captions, the tabs and the language list in the current language.
+    void ShowLanguage();
 
     // Palette presets on the "Формат TGA" tab.
     void LoadPresets();
@@ -133,6 +138,10 @@ private:
 
     // The check boxes that follow the desktop and the registry.
     void ShowShellTab();
+    // The language of Settings in its list, and read back when changed.
+    void FillLanguages();
+    void ShowLanguageChoice();
+    void ReadLanguageChoice();
     // "HD-фон": the switch and the size in effect, and the game's own switch.
     void ShowHdTab();
     void ReadHdTab(stdconfig& into) const;
@@ -186,6 +195,7 @@ private:
     bool hdSizeFollowsScreen_ = false;
     int hdShownWidth_ = 0;
     int hdShownHeight_ = 0;
+    int languageShown_ = 0;
 
     // The last picture as read for the preview, and what it was read with.
     std::shared_ptr<PreviewPicture> preview_;

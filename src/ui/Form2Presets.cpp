@@ -12,12 +12,6 @@
 using namespace control;
 using namespace form2;
 
-namespace {
-
-const wchar_t kPresetExistsText[] = L"Настройка с таким именем уже существует.\rВыберите другое имя.";
-
-}  // namespace
-
 bool TForm2::SelectedPreset(std::wstring& name) const
 {
     const auto combo = Item<ComboBox>(kComboBox1);
@@ -41,7 +35,7 @@ void TForm2::SavePreset(const std::wstring& name)
     if (name.empty())
         return;
     if (PresetExists(name)) {
-        ShowPlainMessage(handle_, kPresetExistsText);
+        ShowPlainMessage(handle_, Text(TextId::PresetExists));
         return;
     }
     ReadDialogSettings();
@@ -52,7 +46,7 @@ void TForm2::SavePreset(const std::wstring& name)
 void TForm2::ApplyPreset(const std::wstring& name)
 {
     if (!PresetExists(name)) {
-        ShowPlainMessage(handle_, L"Настройка с именем \"" + name + L"\" не существует.");
+        ShowPlainMessage(handle_, TextWith(TextId::PresetMissing, name));
         return;
     }
     ReadPreset(name, Settings);
@@ -66,8 +60,8 @@ void TForm2::Button3Click()
     std::wstring name;
     if (!SelectedPreset(name))
         return;
-    const std::wstring question = L"Удалить настройку " + name + L"?";
-    if (ShowMessageBox(handle_, question, L"Удаление", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    const std::wstring question = TextWith(TextId::DeletePresetQuestion, name);
+    if (ShowMessageBox(handle_, question, Text(TextId::DeletePresetCaption), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     DeletePreset(name);
     LoadPresets();
@@ -75,7 +69,7 @@ void TForm2::Button3Click()
 
 void TForm2::Button4Click()
 {
-    SavePreset(InputBox(handle_, L"Сохранение настройки", L"Введите имя сохраняемой настройки"));
+    SavePreset(InputBox(handle_, Text(TextId::SavePresetCaption), Text(TextId::SavePresetPrompt)));
 }
 
 void TForm2::ComboBox1Change()

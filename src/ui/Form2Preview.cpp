@@ -15,6 +15,7 @@
 #include "settings/Framing.h"
 #include "core/win/Paths.h"
 #include "settings/SettingsTable.h"
+#include "text/Texts.h"
 #include "ui/Application.h"
 #include "ui/control/TrackBar.h"
 
@@ -24,10 +25,6 @@ using namespace form2;
 namespace {
 
 constexpr int kFramingCount = 3;
-
-const wchar_t kNoPicture[] = L"Картинка не выбрана — показан фон игры";
-const wchar_t kUnreadable[] = L"Картинку не прочесть — показан фон игры";
-const wchar_t kDragHint[] = L"Перетащите картинку, чтобы сдвинуть её";
 
 }  // namespace
 
@@ -131,9 +128,9 @@ void TForm2::LoadPreview(const stdconfig& values)
     previewTurned_ = values.AutoRotate;
     previewHd_ = hd;
     previewOfPicture_ = false;
-    std::wstring line = kNoPicture;
+    std::wstring line = Text(TextId::PreviewNoPicture);
     if (!path.empty()) {
-        line = kUnreadable;
+        line = Text(TextId::PreviewUnreadable);
         if (IsExistingFile(path)) {
             try {
                 preview_ = std::make_shared<PreviewPicture>(PreviewPicture::Load(path, values, hd));
@@ -169,7 +166,7 @@ void TForm2::PreviewChanged()
     classicView_.AllowDrag(fill);
     hdView_.AllowDrag(fill);
     if (previewOfPicture_)
-        Item<Window>(kPreviewLine).SetText(fill ? kDragHint : L"");
+        Item<Window>(kPreviewLine).SetText(fill ? Text(TextId::PreviewDragHint) : L"");
     classicView_.Show(preview_->Render(values, ViewSize(classicView_, false, {}), false, {}));
     const std::optional<CanvasSize> hd = HdCanvasFor(values);
     ShowWindow(hdView_.Handle(), hd ? SW_SHOWNA : SW_HIDE);

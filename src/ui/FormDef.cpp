@@ -21,6 +21,19 @@ void FormControls::Create(HWND form, const ControlDef* defs, std::size_t count, 
     }
 }
 
+void FormControls::ShowLanguage(const ControlDef* defs, std::size_t count) const
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const ControlDef& d = defs[i];
+        if (!d.caption.Translated())
+            continue;
+        HWND control = Find(d.name);
+        SetWindowTextW(control, d.caption);
+        if (d.width == 0)
+            SizeLabelToText(control);
+    }
+}
+
 HWND FormControls::Find(const std::wstring& name) const
 {
     for (const auto& [controlName, window] : controls_)

@@ -5,12 +5,30 @@
 #include <utility>
 #include <vector>
 
+#include "text/Texts.h"
+
+// A caption of a form's definition: a text of the program's tables, shown in
+// the current language, or a fixed text ("X", "-").
+class Caption {
+public:
+    constexpr Caption(std::nullptr_t = nullptr) {}
+    constexpr Caption(const wchar_t* fixed) : fixed_(fixed) {}
+    constexpr Caption(TextId id) : id_(id), translated_(true) {}
+    operator const wchar_t*() const { return translated_ ? Text(id_) : fixed_; }
+    bool Translated() const { return translated_; }
+
+private:
+    const wchar_t* fixed_ = nullptr;
+    TextId id_{};
+    bool translated_ = false;
+};
+
 // One control of a form, as the form definition lists it. Places are in
 // pixels at 96 DPI within the parent (the form itself when parent is null).
 struct ControlDef {
     const wchar_t* name;
     const wchar_t* className;
-    const wchar_t* caption;
+    Caption caption;
     int left, top, width, height;
     DWORD style;
     int id;
@@ -22,6 +40,9 @@ struct ControlDef {
 class FormControls {
 public:
     void Create(HWND form, const ControlDef* defs, std::size_t count, HFONT font);
+    // Shows the captions of the tables in the current language; labels of
+    // no width of their own size themselves to the new text.
+    void ShowLanguage(const ControlDef* defs, std::size_t count) const;
     HWND Find(const std::wstring& name) const;
     const std::vector<std::pair<std::wstring, HWND>>& All() const { return controls_; }
 

@@ -5,6 +5,7 @@
 
 #include "ui/Application.h"
 #include "ui/control/Window.h"
+#include "text/Texts.h"
 
 namespace {
 
@@ -127,8 +128,8 @@ std::wstring InputBox(HWND owner, const std::wstring& caption, const std::wstrin
                        180, 62, 4);
     box.Add(kStaticAtom, prompt, SS_LEFT | SS_NOPREFIX, 6, 6, 168, 9, kInputBoxPromptId);
     box.Add(kEditAtom, L"", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 6, 18, 168, 12, kInputBoxEditId);
-    box.Add(kButtonAtom, L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 46, 40, 50, 14, IDOK);
-    box.Add(kButtonAtom, L"Cancel", BS_PUSHBUTTON | WS_TABSTOP, 102, 40, 50, 14, IDCANCEL);
+    box.Add(kButtonAtom, Text(TextId::OkButton), BS_DEFPUSHBUTTON | WS_TABSTOP, 46, 40, 50, 14, IDOK);
+    box.Add(kButtonAtom, Text(TextId::CancelButton), BS_PUSHBUTTON | WS_TABSTOP, 102, 40, 50, 14, IDCANCEL);
     BoxState state{&initial, maxLength, {}};
     if (DialogBoxIndirectParamW(GetModuleHandleW(nullptr), box.Get(), owner, BoxProc,
                                 reinterpret_cast<LPARAM>(&state)) != IDOK)

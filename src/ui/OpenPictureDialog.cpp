@@ -16,6 +16,7 @@
 #include "settings/Settings.h"
 #include "core/win/Handles.h"
 #include "core/win/Paths.h"
+#include "text/Texts.h"
 
 namespace {
 
@@ -162,7 +163,8 @@ std::optional<std::wstring> ChoosePicture(HWND owner)
     // Name and patterns, each ended by a NUL, and one more after the last
     // pair; the last entry lists every file, as Windows' own dialogs do.
     const std::wstring nul(1, L'\0');
-    const std::wstring filter = L"Рисунки" + nul + patterns + nul + L"Все файлы" + nul + L"*.*" + nul;
+    const std::wstring filter =
+        Text(TextId::OpenDialogFilter) + nul + patterns + nul + Text(TextId::AllFilesFilter) + nul + L"*.*" + nul;
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof(ofn);
     ofn.hwndOwner = owner;

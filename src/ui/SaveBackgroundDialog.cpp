@@ -4,22 +4,23 @@
 
 #include <vector>
 
+#include "text/Texts.h"
+
 namespace {
 
 // The filters in the dialog's order; the HD ones only with an HD background.
 struct PictureFilter {
-    const wchar_t* caption;
+    TextId caption;
     const wchar_t* extension;
     PictureFormat format;
     bool hd;
 };
 const PictureFilter kFilters[] = {
-    {L"Картинка PNG (*.png)", L"png", PictureFormat::Png, false},
-    {L"Картинка BMP (*.bmp)", L"bmp", PictureFormat::Bmp, false},
-    {L"HD-фон, картинка PNG (*.png)", L"png", PictureFormat::Png, true},
-    {L"HD-фон, картинка BMP (*.bmp)", L"bmp", PictureFormat::Bmp, true},
+    {TextId::SavePngFilter, L"png", PictureFormat::Png, false},
+    {TextId::SaveBmpFilter, L"bmp", PictureFormat::Bmp, false},
+    {TextId::SaveHdPngFilter, L"png", PictureFormat::Png, true},
+    {TextId::SaveHdBmpFilter, L"bmp", PictureFormat::Bmp, true},
 };
-const wchar_t kDefaultName[] = L"Фон CS";
 
 bool EndsWith(const std::wstring& path, const std::wstring& extension)
 {
@@ -38,14 +39,15 @@ std::optional<BackgroundPictureChoice> ChooseBackgroundPicture(HWND owner, bool 
         if (f.hd && !withHd)
             continue;
         shown.push_back(&f);
-        filter += f.caption;
+        filter += Text(f.caption);
         filter += L'\0';
         filter += L"*.";
         filter += f.extension;
         filter += L'\0';
     }
     std::vector<wchar_t> name(32768, L'\0');
-    std::copy(std::begin(kDefaultName), std::end(kDefaultName), name.begin());
+    const std::wstring defaultName = Text(TextId::SaveDefaultName);
+    std::copy(defaultName.begin(), defaultName.end(), name.begin());
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof(ofn);
     ofn.hwndOwner = owner;

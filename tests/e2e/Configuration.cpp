@@ -222,7 +222,10 @@ TEST(Configuration, LongCaptionIsCutToWhatOneReadHolds)
 TEST(Configuration, RunsUnderTheCodePageOfItsLocale)
 {
     wchar_t locale[64] = L"";
-    GetEnvironmentVariableW(L"LC_ALL", locale, 64);
+    // The code page's locale: LC_ALL, or LANG when a suite gives Windows'
+    // display language a locale of its own.
+    if (!GetEnvironmentVariableW(L"LC_ALL", locale, 64))
+        GetEnvironmentVariableW(L"LANG", locale, 64);
     const UINT expected = std::wstring(locale).rfind(L"en_US", 0) == 0 ? 1252 : 1251;
     EXPECT_EQ(GetACP(), expected) << Narrow(locale);
 }

@@ -146,7 +146,7 @@ TEST(MainWindow, EveryFormUsesTheDialogShellFont)
         ++checked[form];
     }
     EXPECT_EQ(checked[s.main], 3);        // Label1 and the switch's two buttons
-    EXPECT_EQ(checked[s.form], 45);       // every control of its definition but the pages, bars, arrows and views
+    EXPECT_EQ(checked[s.form], 47);       // every control of its definition but the pages, bars, arrows and views
     EXPECT_EQ(checked[box], 4);           // prompt, edit, OK and Cancel
 
     ASSERT_TRUE(Dismiss(box, IDCANCEL));

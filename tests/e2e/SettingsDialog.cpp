@@ -12,6 +12,7 @@
 #include "UnixTools.h"
 #include "tiles/TgaEncoder.h"
 #include "settings/SettingsTable.h"
+#include "text/Texts.h"
 #include "ui/Form2.h"
 
 using namespace form2;
@@ -111,6 +112,8 @@ TEST(SettingsDialog, ShowsTheFormDefinitionFilledWithTheDefaults)
         {kPreviewLine, L"Static", L"Картинка не выбрана — показан фон игры", 467, 322, 245, 15, true},
         {kCheckBox1, L"Button", L"Ярлык на рабочем столе", 9, 15, 430, 17, true},
         {kCheckBox2, L"Button", L"Встроить в контекстное меню файлов (картинок)", 9, 33, 430, 17, true},
+        {kLabel12, L"Static", L"Язык:", 9, 62, 0, 0, true},
+        {kComboBox2, L"ComboBox", nullptr, 120, 59, 0, 0, true},
         {kCheckBox3, L"Button", L"Переворачивать рисунок TGA", 9, 15, 433, 17, true},
         {kRadioButton1, L"Button", L"Черно-белая", 9, 60, 113, 17, true},
         {kRadioButton1 + 1, L"Button", L"Красная", 126, 60, 70, 17, true},
@@ -146,7 +149,7 @@ TEST(SettingsDialog, ShowsTheFormDefinitionFilledWithTheDefaults)
         ASSERT_NE(c, nullptr) << p.id;
         EXPECT_EQ(ClassOf(c), p.className) << p.id;
         if (p.caption)
-            EXPECT_EQ(WindowText(c), p.caption) << p.id;
+            EXPECT_EQ(WithoutAccessKeys(WindowText(c)), p.caption) << p.id;
         const RECT r = PlaceOf(c);
         EXPECT_EQ(r.left, p.left) << p.id;
         EXPECT_EQ(r.top, p.top) << p.id;

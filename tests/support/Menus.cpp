@@ -25,6 +25,7 @@ std::vector<MenuEntry> ReadMenu(HWND window)
             e.shortcut = text.substr(tab + 1);
             text.resize(tab);
         }
+        e.marked = text;
         for (wchar_t c : text)
             if (c != L'&')
                 e.caption += c;

@@ -23,6 +23,7 @@ struct MenuEntry {
     bool enabled = false;
     std::wstring caption;
     std::wstring shortcut;
+    std::wstring marked;    // the caption with its access key marks ("&")
 };
 std::vector<MenuEntry> ReadMenu(HWND window);
 // Chooses a menu item as the user does (a greyed item does nothing); asynchronous.

@@ -96,6 +96,21 @@ TEST(SettingsTable, AnEarlierKeepAspectReadsAsFill)
         EXPECT_STRNE(row.key, L"KeepAspect");
 }
 
+// The language follows Windows while the key is empty, and a file gains the
+// key only once the player chooses one.
+TEST(SettingsTable, AnEmptyLanguageStaysOutOfTheFile)
+{
+    const SettingRow& row = RowOf(&stdconfig::Language);
+    stdconfig settings = DefaultSettings();
+    EXPECT_EQ(settings.Language, L"");
+    EXPECT_FALSE(HasFileValue(row, settings));
+    for (const wchar_t* chosen : {L"ru", L"en"}) {
+        settings.Language = chosen;
+        EXPECT_TRUE(HasFileValue(row, settings));
+        EXPECT_EQ(FileValue(row, settings), chosen);
+    }
+}
+
 TEST(SettingsTable, EveryRowHasItsOwnKeyAndField)
 {
     std::set<std::wstring> keys;

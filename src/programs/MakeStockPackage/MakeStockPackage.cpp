@@ -9,21 +9,9 @@
 #include "keep/StockPackageWriter.h"
 #include "game/TileTable.h"
 #include "core/win/FileIo.h"
+#include "text/win/WindowsLanguage.h"
 
 namespace {
-
-const wchar_t kUsage[] =
-    L"MakeStockPackage: упаковывает двенадцать фрагментов фона в пакет cs16img.ipk.\r\n"
-    L"\r\n"
-    L"Использование: MakeStockPackage <папка с фрагментами> <файл пакета>\r\n"
-    L"\r\n"
-    L"  <папка с фрагментами>  папка с файлами 800_1_a_loading.tga ... 800_3_d_loading.tga,\r\n"
-    L"                         например CSTRIKE\\RESOURCE\\background игры (без \\ в конце:\r\n"
-    L"                         перед кавычкой он её экранирует);\r\n"
-    L"  <файл пакета>          создаваемый файл, например cs16img.ipk рядом с Velmora.exe.\r\n"
-    L"\r\n"
-    L"Файлы кладутся в пакет байт в байт; команда \"Восстановить картинку\" программы\r\n"
-    L"вернёт их в папку фона игры.\r\n";
 
 void Print(HANDLE stream, const std::wstring& text)
 {
@@ -49,13 +37,14 @@ int Fail(const std::wstring& message)
 
 int wmain(int argc, wchar_t** argv)
 {
+    SetLanguage(WindowsLanguage());
     if (argc == 2 && (std::wstring(argv[1]) == L"/?" || std::wstring(argv[1]) == L"-h" ||
                       std::wstring(argv[1]) == L"--help")) {
-        Print(GetStdHandle(STD_OUTPUT_HANDLE), kUsage);
+        Print(GetStdHandle(STD_OUTPUT_HANDLE), Text(TextId::PackerUsage));
         return 0;
     }
     if (argc != 3) {
-        Print(GetStdHandle(STD_ERROR_HANDLE), kUsage);
+        Print(GetStdHandle(STD_ERROR_HANDLE), Text(TextId::PackerUsage));
         return 2;
     }
     std::wstring folder = argv[1];
@@ -68,14 +57,14 @@ int wmain(int argc, wchar_t** argv)
         const std::wstring path = folder + TileNames[i] + L".tga";
         auto bytes = ReadWholeFile(path);
         if (!bytes)
-            return Fail(L"не удалось прочитать \"" + path + L"\"");
+            return Fail(TextWith(TextId::PackerCannotRead, path));
         if (bytes->empty() || bytes->size() > kMaxStockTileSize)
-            return Fail((bytes->empty() ? L"пустой файл \"" : L"слишком большой файл \"") + path + L"\"");
+            return Fail(TextWith(bytes->empty() ? TextId::PackerEmptyFile : TextId::PackerLargeFile, path));
         tiles.push_back(std::move(*bytes));
     }
     const std::vector<std::uint8_t> image = MakeStockPackage(tiles);
     if (const auto failure = WriteFileAtomically(package, image.data(), image.size()))
-        return Fail(failure->stage == WriteStage::Write ? L"ошибка записи \"" + package + L"\": " + SystemErrorText(failure->code)
+        return Fail(failure->stage == WriteStage::Write ? TextWith(TextId::PackerWriteError, package) + SystemErrorText(failure->code)
                                                         : CannotCreateFileMessage(package, failure->code));
     return 0;
 }

@@ -3,6 +3,8 @@
 #include <commctrl.h>
 
 #include "core/win/Paths.h"
+#include "settings/win/ConfigFile.h"
+#include "text/win/WindowsLanguage.h"
 #include "ui/Application.h"
 #include "ui/Form1.h"
 #include "ui/Form2.h"
@@ -11,10 +13,12 @@
 // dialog and the message loop. The exit code is 0 in every case.
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
+    SetLanguage(WindowsLanguage());
     if (!IsExistingFile(ProgramFolder() + L"hl.exe")) {
-        ShowMessageBox(nullptr, L"Запускайте программу только из папки CS!!!", L"CS Corvane", MB_OK | MB_ICONERROR);
+        ShowMessageBox(nullptr, Text(TextId::StartOnlyInGameFolder), L"CS Corvane", MB_OK | MB_ICONERROR);
         return 0;
     }
+    SetLanguage(ChosenLanguage(ReadLanguageSetting()));
     INITCOMMONCONTROLSEX controls{sizeof(controls),
                                   ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_UPDOWN_CLASS};
     InitCommonControlsEx(&controls);

@@ -123,6 +123,12 @@ std::wstring IniFile::ReadString(const std::wstring& section, const std::wstring
     return buffer;
 }
 
+bool IniFile::HasKey(const std::wstring& section, const std::wstring& key) const
+{
+    // No value of a profile holds a line break.
+    return ReadString(section, key, L"\n") != L"\n";
+}
+
 std::int32_t IniFile::ReadInteger(const std::wstring& section, const std::wstring& key, std::int32_t def) const
 {
     return IniToInteger(ReadString(section, key, L""), def);
@@ -212,9 +218,20 @@ void SaveSettings(std::optional<std::int32_t> dialogPage)
     if (dialogPage)
         file.WriteInteger(kConfig, kPage, *dialogPage);
     for (const SettingRow& row : kSettingRows)
-        if (HasFileValue(row, Settings))
+        if (HasFileValue(row, Settings) || (row.keptOutWhenEmpty && file.HasKey(kConfig, row.key)))
             file.WriteString(kConfig, row.key, FileValue(row, Settings));
     file.Commit();
+}
+
+std::wstring ReadLanguageSetting()
+{
+    for (const SettingRow& row : kSettingRows)
+        if (Holds(row, &stdconfig::Language)) {
+            stdconfig read;
+            StoreFileValue(row, read, IniFile().ReadString(kConfig, row.key, FileReadDefault(row)));
+            return read.Language;
+        }
+    return L"";
 }
 
 std::int32_t ReadDialogPage() { return IniFile().ReadInteger(kConfig, kPage, 0); }

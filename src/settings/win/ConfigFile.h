@@ -45,6 +45,7 @@ public:
 
     std::wstring ReadString(const std::wstring& section, const std::wstring& key, const std::wstring& def) const;
     std::int32_t ReadInteger(const std::wstring& section, const std::wstring& key, std::int32_t def) const;
+    bool HasKey(const std::wstring& section, const std::wstring& key) const;
     void WriteString(const std::wstring& section, const std::wstring& key, const std::wstring& value);
     void WriteInteger(const std::wstring& section, const std::wstring& key, std::int32_t value);
     std::vector<std::wstring> SectionNames() const;
@@ -75,6 +76,10 @@ private:
 // same step.
 void LoadSettings();
 void SaveSettings(std::optional<std::int32_t> dialogPage = std::nullopt);
+
+// The Language key, read before the windows are made so that they show the
+// chosen language from the start.
+std::wstring ReadLanguageSetting();
 
 // The settings dialog's active tab as the file holds it.
 std::int32_t ReadDialogPage();

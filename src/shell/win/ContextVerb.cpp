@@ -8,6 +8,7 @@
 #include "core/win/Paths.h"
 #include "shell/RegistryPath.h"
 #include "shell/win/Registry.h"
+#include "text/Texts.h"
 
 namespace {
 
@@ -25,7 +26,6 @@ std::vector<std::wstring> VerbExtensions()
 // as registered, and the settings dialog's showing registers it again, for
 // every kind.
 const wchar_t* const kEveryVersionsExtensions[] = {L".bmp", L".jpg", L".jpeg"};
-const wchar_t kVerbText[] = L"Сделать фоновой картинкой CS";
 
 // Earlier versions wrote the verb through HKEY_CLASSES_ROOT below the
 // extension's file type, where it may now run an old command line. It goes
@@ -64,7 +64,7 @@ void RegisterContextVerb()
         RemoveLegacyVerb(extension);
         Registry registry(HKEY_CURRENT_USER);
         registry.OpenKey(UserVerbKeyPath(extension));
-        registry.WriteDefaultString(kVerbText);
+        registry.WriteDefaultString(Text(TextId::ContextVerbCaption));
         registry.OpenKey(L"command");
         registry.WriteDefaultString(commandLine);
         registry.CloseKey();

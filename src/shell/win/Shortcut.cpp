@@ -11,11 +11,11 @@
 #include "core/win/Handles.h"
 #include "core/win/Paths.h"
 #include "shell/win/Registry.h"
+#include "text/Texts.h"
 
 namespace {
 
 const wchar_t kShellFoldersKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-const wchar_t kShortcutDescription[] = L"Программа для смены фоновой картинки CS";
 
 // The system error code of a COM failure: most carry a Win32 error.
 unsigned long ErrorCodeOf(HRESULT result)
@@ -79,6 +79,6 @@ void CreateShellLink(const std::wstring& target, const std::wstring& linkPath, c
         throw AppError(CannotCreateFileMessage(linkPath, ErrorCodeOf(result)));
 }
 
-void PlaceDesktopShortcut() { CreateShellLink(ProgramPath(), DesktopShortcutPath(), kShortcutDescription, L""); }
+void PlaceDesktopShortcut() { CreateShellLink(ProgramPath(), DesktopShortcutPath(), Text(TextId::ShortcutDescription), L""); }
 
 void RemoveDesktopShortcut() { DeleteFileW(DesktopShortcutPath().c_str()); }

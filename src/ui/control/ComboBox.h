@@ -13,6 +13,7 @@ public:
     void Add(const std::wstring& item) const { Send(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str())); }
     // The index of the chosen item; CB_ERR for none.
     int Selection() const { return static_cast<int>(Send(CB_GETCURSEL)); }
+    void Select(int index) const { Send(CB_SETCURSEL, static_cast<WPARAM>(index)); }
     std::wstring Item(int index) const
     {
         const LRESULT length = Send(CB_GETLBTEXTLEN, static_cast<WPARAM>(index));

@@ -1,8 +1,8 @@
 // Takes screenshots of the program's windows for `make demo` and the guide:
 //   WindowShot <Velmora.exe> <main.bmp> [<menu.bmp> [<tab0.bmp> [<tab1.bmp> [<tab2.bmp> [<tab3.bmp>]]]]]
 // starts the program, waits for its main window, saves what the screen shows
-// of it as a 24-bit BMP, then the window with its "Файл" menu open (opened
-// from the keyboard, as Alt and Down do), then opens "Настройки" once for each
+// of it as a 24-bit BMP, then the window with its first menu open (opened
+// from the keyboard, as Alt and Down do), then opens the settings once for each
 // further file on the tab of that number (the dialog opens on the tab the
 // configuration file names) and saves the dialog, and closes the program.
 #include <windows.h>
