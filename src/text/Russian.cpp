@@ -59,7 +59,7 @@ constexpr TextRow kRussian[] = {
     {TextId::HdTab, L"HD-фон"},
     {TextId::DesktopShortcutBox, L"Ярлык на &рабочем столе"},
     {TextId::ContextMenuBox, L"Встроить в &контекстное меню файлов (картинок)"},
-    {TextId::LanguageLabel, L"&Язык:"},
+    {TextId::LanguageLabel, L"Язык:"},
     {TextId::LanguageOfWindows, L"как в Windows"},
     {TextId::LanguageRussian, L"Русский"},
     {TextId::LanguageEnglish, L"English"},

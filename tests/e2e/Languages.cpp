@@ -290,7 +290,7 @@ TEST(Languages, AccessKeysAreUniqueInEachMenuAndTheDialog)
             for (const wchar_t key : AccessKeys(text))
                 EXPECT_TRUE(keys.insert(std::wstring(1, key)).second) << Narrow(text);
         }
-        EXPECT_EQ(buttons, 20);
+        EXPECT_EQ(buttons, 24);
         ASSERT_TRUE(CloseSettings(form, CloseWay::Button1));
         EXPECT_TRUE(app.Close());
     }
