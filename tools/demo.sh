@@ -13,7 +13,7 @@ root=$(cd "$here/.." && pwd)
 b=$(cd "$root" && mkdir -p "$b" && cd "$b" && pwd)
 version=$(tr -d ' \r\n' < "$root/VERSION")
 zips=("$b/dist/CS-Velmora-$version-win64.zip" "$b/dist/CS-Velmora-$version-win32.zip")
-demo="$root/build/demo"
+demo="$b/demo"
 game="$demo/Counter-Strike"
 background="$game/CSTRIKE/RESOURCE/background"
 images="$root/docs/guide/images"
@@ -35,6 +35,9 @@ printf '%s\r\n' 'game "Counter-Strike"' 'url_info "www.counter-strike.net"' 'ver
 cp "$release/Velmora.exe" "$game/"
 "$b/native/demo_images" picture "$demo/sample.jpg"
 
+# The Wine prefix lives in the build folder too, so that a demo in a folder of
+# its own (B=...) leaves the prefix of the tests alone.
+export WINEPREFIX=${WINEPREFIX:-$b/wineprefix}
 source "$here/wine-env.sh"
 bash "$here/wine-up.sh" >/dev/null
 trap 'bash "$here/wine-up.sh" stop' EXIT
@@ -81,11 +84,20 @@ for shot in "${shots[@]}"; do
   "$b/native/demo_images" png "$demo/$shot.bmp" "$demo/$shot.png"
   rm -f "$demo/$shot.bmp"
 done
-# The same windows in English, for the English guide; the settings of the run
-# above are put back after.
+# The same windows in English, for the English guide: the settings of the run
+# above (the last picture too, which the settings' preview shows and "Apply"
+# needs) with the English language, put back as they were after.
 mkdir -p "$demo/en"
 cp "$game/Velmora.cfg" "$demo/Velmora.cfg.ru"
-printf '[Config]\r\nHdWidth=1920\r\nHdHeight=1080\r\nLanguage=en\r\n' > "$game/Velmora.cfg"
+python3 - "$game/Velmora.cfg" <<'PY'
+import sys
+path = sys.argv[1]
+with open(path, "rb") as f:
+    text = f.read()
+with open(path, "wb") as f:
+    f.write(text.replace(b"[Config]\r\n", b"[Config]\r\nLanguage=en\r\n", 1))
+PY
+grep -q '^Language=en' "$game/Velmora.cfg"
 wine "$b/win64/WindowShot.exe" "$(winpath "$game/Velmora.exe")" \
   "$(winpath "$demo/en/window.bmp")" "$(winpath "$demo/en/menu.bmp")" "$(winpath "$demo/en/settings-main.bmp")" \
   "$(winpath "$demo/en/settings-tga.bmp")" "$(winpath "$demo/en/settings-launch.bmp")" \
