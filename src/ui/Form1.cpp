@@ -650,6 +650,7 @@ void TForm1::ShowLanguage()
         }
     }
     DrawMenuBar(handle_);
+    controls_.ShowLanguage(kForm1Controls, ARRAYSIZE(kForm1Controls));
     ShowStatus(status_, statusValue_);
 }
 

@@ -57,6 +57,9 @@ HWND OpenSettingsDialog(const Velmora& app, HWND main)
     return form;
 }
 
+// The main window's switch between the classic and the HD view.
+constexpr int kClassicSwitchId = 1003, kHdSwitchId = 1004;
+
 // Every text the main window, its menu, the help box and the settings dialog
 // on each of its tabs show is in `language`: the menu item by item, the
 // dialog's caption, tabs and a control of each tab exactly, and in English
@@ -65,13 +68,16 @@ void ExpectWindowsIn(Language language, const Velmora& app, HWND main)
 {
     SCOPED_TRACE(LanguageCode(language));
     EXPECT_EQ(WindowText(FindChild(main, L"Static")), Shown(language, TextId::ChoosePictureStatus));
+    EXPECT_EQ(WindowText(GetDlgItem(main, kClassicSwitchId)), Shown(language, TextId::ClassicSwitch));
+    EXPECT_EQ(WindowText(GetDlgItem(main, kHdSwitchId)), Shown(language, TextId::HdSwitch));
     const std::vector<MenuEntry> menu = ReadMenu(main);
     std::vector<std::wstring> captions;
     for (const MenuEntry& entry : menu)
         if (entry.caption != L"-")
             captions.push_back(entry.caption);
     const TextId items[] = {TextId::MenuFile,     TextId::MenuChoosePicture, TextId::MenuRestorePicture,
-                            TextId::MenuPreviousBackground, TextId::MenuStartGame, TextId::MenuExit,
+                            TextId::MenuPreviousBackground, TextId::MenuSaveBackground, TextId::MenuStartGame,
+                            TextId::MenuExit,
                             TextId::MenuTools,    TextId::MenuSettings,      TextId::MenuHelp,
                             TextId::MenuHelpItem, TextId::MenuAbout};
     std::vector<std::wstring> expected;
@@ -94,6 +100,7 @@ void ExpectWindowsIn(Language language, const Velmora& app, HWND main)
         {kLabel12, TextId::LanguageLabel},    {kCheckBox3, TextId::FlipBox},
         {kLabel2 + 4, TextId::ContrastLabel}, {kCheckBox6, TextId::LaunchOptionsBox},
         {kLabel9, TextId::HdSizeLabel},       {kCheckBox11, TextId::GameHdBox},
+        {kButton7, TextId::ApplyButton},      {kFramingButton1 + 2, TextId::FitFraming},
     };
     for (const auto& [id, text] : controls)
         EXPECT_EQ(WithoutAccessKeys(WindowText(DialogItem(form, id))), Shown(language, text)) << id;
