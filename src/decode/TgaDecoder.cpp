@@ -47,8 +47,14 @@ std::optional<Image> DecodeGameTga(const std::uint8_t* data, std::size_t size)
         return std::nullopt;
     in.at += skipped;
 
-    Image image(width, height, 0);
+    // The pixels are made only once the file can hold them: every pixel's
+    // bytes, or with runs at least a packet for each 128 pixels.
     const std::size_t total = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    const std::size_t least = runs ? (total + 127) / 128 * (1 + static_cast<std::size_t>(bytes))
+                                   : total * static_cast<std::size_t>(bytes);
+    if (!in.Has(least))
+        return std::nullopt;
+    Image image(width, height, 0);
     std::size_t done = 0;
     auto put = [&](std::uint32_t pixel) {
         const int stored = static_cast<int>(done / static_cast<std::size_t>(width));
