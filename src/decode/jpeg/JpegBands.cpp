@@ -483,7 +483,7 @@ void DecodeOneBand(const BandContext& c, Band& band, ThreadBuffers& buffers)
 
 }  // namespace
 
-bool CanDecodeInBands(const jpeg_decompress_struct& cinfo, int maxPeriod, int& periodRows)
+bool CanDecodeInBands(const jpeg_decompress_struct& cinfo, int& periodRows)
 {
     if (cinfo.progressive_mode || cinfo.arith_code || cinfo.data_precision != 8 || cinfo.restart_interval == 0 ||
         cinfo.num_components != 3 || cinfo.comps_in_scan != 3 || cinfo.out_color_space != JCS_EXT_BGRX ||
@@ -504,7 +504,7 @@ bool CanDecodeInBands(const jpeg_decompress_struct& cinfo, int maxPeriod, int& p
     // Row r begins an interval when r MCU rows are a whole number of intervals.
     const std::uint64_t perRow = McusPerRow(cinfo), interval = cinfo.restart_interval;
     const std::uint64_t period = interval / std::gcd(interval, perRow);
-    if (period > static_cast<std::uint64_t>(std::max(0, maxPeriod)))
+    if (period > static_cast<std::uint64_t>(GeometryOf(cinfo).mcuRows / 4))
         return false;
     periodRows = static_cast<int>(period);
     return true;

@@ -17,9 +17,9 @@
 // Whether the picture whose header `cinfo` has read (its output settings
 // made) can be decoded in bands: one Huffman scan of three 8-bit components
 // with restart markers, decoded to 24-bit colour, whose rows of MCUs begin
-// with a restart interval at least every `maxPeriod` rows. `periodRows` gets
-// how often they do.
-bool CanDecodeInBands(const jpeg_decompress_struct& cinfo, int maxPeriod, int& periodRows);
+// with a restart interval often enough for four bands at least. `periodRows`
+// gets how often they do.
+bool CanDecodeInBands(const jpeg_decompress_struct& cinfo, int& periodRows);
 
 // Where the decoded rows go: `wanted[y]` says whether output row y is
 // wanted; `put` hands one on, and false from it stops the decoding.

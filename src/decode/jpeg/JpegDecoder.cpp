@@ -343,11 +343,9 @@ bool WantsBands(const DecodeJob* job, const jpeg_decompress_struct& cinfo, int t
 {
     const JpegThreads& options = *job->threads;
     const std::uint64_t streamLeft = job->input->Left();
-    const int mcuRows = static_cast<int>(
-        (cinfo.image_height + cinfo.max_v_samp_factor * DCTSIZE - 1) / static_cast<unsigned>(cinfo.max_v_samp_factor * DCTSIZE));
     return threads >= 2 && (cinfo.scale_denom != 1 || options.fullSize || job->sink->DrawsSeveral()) &&
            static_cast<std::uint64_t>(cinfo.image_width) * cinfo.image_height >= options.minPixels &&
-           CanDecodeInBands(cinfo, mcuRows / 4, periodRows) && streamLeft != ByteStream::kUnknown &&
+           CanDecodeInBands(cinfo, periodRows) && streamLeft != ByteStream::kUnknown &&
            cinfo.src->bytes_in_buffer + streamLeft <= job->limits->maxMemory / 2;
 }
 
